@@ -1,0 +1,14 @@
+#include "ui/Main.h"
+#include "vcl/Forms.h"
+
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    if (!vcl::TApplication::Initialize()) {
+        return EXIT_FAILURE;
+    }
+    vcl::TApplication Application(argc, argv);
+    Application.CreateForm<TFMain>();
+    return Application.Run();
+}

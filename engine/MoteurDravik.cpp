@@ -1,0 +1,189 @@
+#include "MoteurDravik.h"
+
+#include "vcl/Dialogs.h"
+#include "vcl/SysUtils.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int PionsParJoueur = 21;
+constexpr int DureeEtapeChute = 100; // milliseconds
+
+QString TexteDuPion(int Numero)
+{
+    switch (Numero) {
+    case 1:
+        return QStringLiteral(" X");
+    case 2:
+        return QStringLiteral(" O");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+TJoueur::TJoueur(TPlateau &Plateau) : FPlateau(Plateau) { }
+
+void TJoueur::SetNom(const QString &Nom)
+{
+    if (!Nom.isEmpty()) {
+        FNom = Nom;
+    }
+}
+
+void TJoueur::Preparer(const QString &Nom, int Numero)
+{
+    SetNom(Nom);
+    FNumero = Numero;
+    FPionsRestants = PionsParJoueur;
+}
+
+// The token count never refuses a move: it only tells when the board is full.
+bool TJoueur::Jouer(int Colonne)
+{
+    const int ligne = FPlateau.LigneLibre(Colonne);
+    if (ligne == -1) {
+        return false;
+    }
+    FPlateau.CaseRef(Colonne, ligne) = FNumero;
+    FPlateau.FDernierCoup = QPoint(Colonne, ligne);
+    --FPionsRestants;
+    return true;
+}
+
+TPlateau::TPlateau(vcl::TPanel &Panel, vcl::TStringGrid &Grille)
+    : FPanel(Panel), FGrille(Grille), FJoueurs {TJoueur(*this), TJoueur(*this)}
+{
+    FGrille.SetSelection(vcl::TGridRect {-1, -1, -1, -1});
+}
+
+void TPlateau::NouvellePartie(const QString &Nom1, const QString &Nom2, int Premier)
+{
+    FCases = {};
+    EffacerGrille();
+    Joueur(1).Preparer(Nom1, 1);
+    Joueur(2).Preparer(Nom2, 2);
+    FJoueurCourant = Premier;
+}
+
+// Tokens stack without gaps, so the last empty cell above the first occupied one is the lowest.
+int TPlateau::LigneLibre(int Colonne) const
+{
+    int ligne = -1;
+    for (int l = 0; l < Lignes && Case(Colonne, l) == 0; ++l) {
+        ligne = l;
+    }
+    return ligne;
+}
+
+void TPlateau::JouerCoup()
+{
+    TJoueur &joueur = Joueur(FJoueurCourant);
+    if (!joueur.Jouer(FColonne)) {
+        return;
+    }
+    AnimerChute(joueur.Numero(), FDernierCoup.x(), FDernierCoup.y());
+    const int fin = TesterFin();
+    if (fin == -1) {
+        FinPartie(QStringLiteral("PARTIE NULLE !"));
+    } else if (fin > 0) {
+        FinPartie(Joueur(fin).Nom() + QStringLiteral("\r\nis the winner !"));
+    } else {
+        FJoueurCourant = FJoueurCourant % 2 + 1;
+    }
+}
+
+// Only lines through the last token can have been completed by it. A line of four or more
+// needs three of its tokens next to it, on either side.
+int TPlateau::TesterFin() const
+{
+    for (std::size_t k = 0; k < Directions.size(); k += 2) {
+        if (Alignes(Directions[k]) + Alignes(Directions[k + 1]) >= 3) {
+            return FJoueurCourant;
+        }
+    }
+    const bool plein = Joueur(1).PionsRestants() == 0 && Joueur(2).PionsRestants() == 0;
+    return plein ? -1 : 0;
+}
+
+// How many of the last token's own tokens follow it in one direction, looking three cells
+// ahead at most; an empty cell, the other player's token or the board's edge stops the count.
+int TPlateau::Alignes(TDirection Direction) const
+{
+    const int pion = Case(FDernierCoup.x(), FDernierCoup.y());
+    int compte = 0;
+    for (int k = 1; k <= 3; ++k) {
+        const int x = FDernierCoup.x() + k * Direction.dx;
+        const int y = FDernierCoup.y() + k * Direction.dy;
+        if (x < 0 || x >= Colonnes || y < 0 || y >= Lignes || Case(x, y) != pion) {
+            break;
+        }
+        ++compte;
+    }
+    return compte;
+}
+
+void TPlateau::FinPartie(const QString &Message)
+{
+    FJoueurCourant = 0;
+    vcl::ShowMessage(Message);
+}
+
+void TPlateau::AfficherPion(int Numero, QPoint Position)
+{
+    FGrille.SetCells(Position.x(), Position.y() + 1, TexteDuPion(Numero));
+}
+
+// Each step is put on screen before the thread sleeps; no event is handled until the token has
+// landed.
+void TPlateau::AnimerChute(int Numero, int Colonne, int Ligne)
+{
+    AfficherPion(Numero, QPoint(Colonne, -1));
+    FPanel.Refresh();
+    vcl::Sleep(DureeEtapeChute);
+    for (int l = -1; l < Ligne; ++l) {
+        vcl::Sleep(DureeEtapeChute);
+        AfficherPion(0, QPoint(Colonne, l));
+        AfficherPion(Numero, QPoint(Colonne, l + 1));
+        FPanel.Refresh();
+    }
+}
+
+int TPlateau::Case(int Colonne, int Ligne) const
+{
+    return FCases.at(Colonne).at(Ligne);
+}
+
+int &TPlateau::CaseRef(int Colonne, int Ligne)
+{
+    return FCases.at(Colonne).at(Ligne);
+}
+
+void TPlateau::SetColonne(int Colonne)
+{
+    if (Colonne < 0 || Colonne >= Colonnes) {
+        throw std::out_of_range("Column out of range");
+    }
+    FColonne = Colonne;
+}
+
+TJoueur &TPlateau::Joueur(int Numero)
+{
+    return FJoueurs.at(static_cast<std::size_t>(Numero - 1));
+}
+
+const TJoueur &TPlateau::Joueur(int Numero) const
+{
+    return FJoueurs.at(static_cast<std::size_t>(Numero - 1));
+}
+
+void TPlateau::EffacerGrille()
+{
+    for (int col = 0; col < vcl::TStringGrid::ColCount; ++col) {
+        for (int row = 0; row < vcl::TStringGrid::RowCount; ++row) {
+            FGrille.SetCells(col, row, QString());
+        }
+    }
+}

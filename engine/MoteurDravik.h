@@ -1,0 +1,105 @@
+#pragma once
+
+#include "vcl/ExtCtrls.h"
+#include "vcl/Grids.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <array>
+
+class TPlateau;
+
+// One step along a line of the board: dx columns to the right, dy rows downward.
+struct TDirection
+{
+    int dx;
+    int dy;
+};
+
+// Entries 2k and 2k+1 point opposite ways along one line: horizontal, vertical and the two
+// diagonals.
+inline constexpr std::array<TDirection, 8> Directions {
+        {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {-1, 1}, {1, -1}}};
+
+// A player: a name, a token number (1 or 2) and the tokens left to play in the current game.
+class TJoueur
+{
+public:
+    explicit TJoueur(TPlateau &Plateau);
+
+    // An empty name leaves the current one in place.
+    void SetNom(const QString &Nom);
+    // Readies the player for a new game with a full stock of 21 tokens.
+    void Preparer(const QString &Nom, int Numero);
+    // Drops this player's token into a column; false when the column is full.
+    bool Jouer(int Colonne);
+
+    const QString &Nom() const { return FNom; }
+    int Numero() const { return FNumero; }
+    int PionsRestants() const { return FPionsRestants; }
+
+private:
+    TPlateau &FPlateau;
+    int FNumero = 0;
+    QString FNom;
+    int FPionsRestants = 0;
+};
+
+// The board of 7 columns by 6 rows, its two players and the rules, shown in a 7 by 7 string
+// grid whose top row is the drop row. Columns count from 0 on the left, rows from 0 at the top;
+// row -1 is the drop row. A cell holds a token number, 0 when empty.
+class TPlateau
+{
+public:
+    static constexpr int Colonnes = 7;
+    static constexpr int Lignes = 6;
+
+    TPlateau(vcl::TPanel &Panel, vcl::TStringGrid &Grille);
+    TPlateau(const TPlateau &) = delete;
+    TPlateau &operator=(const TPlateau &) = delete;
+
+    // Starts a game, replacing any game in progress; Premier (1 or 2) moves first.
+    void NouvellePartie(const QString &Nom1, const QString &Nom2, int Premier);
+    // The row where a token dropped into the column lands, -1 when the column is full.
+    int LigneLibre(int Colonne) const;
+    // The player to move drops a token into the selected column; then the game ends or the
+    // turn passes. Returns once the token has landed and any end-of-game message is dismissed.
+    void JouerCoup();
+    // About the last token placed: the player to move when it completes a line of four or more,
+    // -1 when it fills the board without one, 0 when the game goes on.
+    int TesterFin() const;
+    // No player is to move any more by the time the message shows.
+    void FinPartie(const QString &Message);
+
+    // Draws a token (or clears the cell, for any other number) at a board position.
+    void AfficherPion(int Numero, QPoint Position);
+    // Shows a token falling, 100 ms a row, from the drop row to its landing row.
+    void AnimerChute(int Numero, int Colonne, int Ligne);
+
+    int Case(int Colonne, int Ligne) const;
+    QPoint DernierCoup() const { return FDernierCoup; }
+    // The selected column, where the next token will be dropped.
+    int Colonne() const { return FColonne; }
+    void SetColonne(int Colonne);
+    // 1 or 2 while a game runs, 0 otherwise.
+    int JoueurCourant() const { return FJoueurCourant; }
+    TJoueur &Joueur(int Numero);
+    const TJoueur &Joueur(int Numero) const;
+
+private:
+    // A player places its own tokens.
+    friend class TJoueur;
+
+    int &CaseRef(int Colonne, int Ligne);
+    int Alignes(TDirection Direction) const;
+    void EffacerGrille();
+
+    vcl::TPanel &FPanel;
+    vcl::TStringGrid &FGrille;
+    std::array<std::array<int, Lignes>, Colonnes> FCases {};
+    QPoint FDernierCoup {0, 0};
+    int FColonne = 3;
+    int FJoueurCourant = 0;
+    std::array<TJoueur, 2> FJoueurs;
+};

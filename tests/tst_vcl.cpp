@@ -1,0 +1,255 @@
+// The stand-in platform layer: what the program relies on where Qt behaves otherwise.
+
+#include "FakeRuntime.h"
+#include "MessageBoxWatcher.h"
+
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/Grids.h"
+#include "vcl/StdCtrls.h"
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <set>
+#include <stdexcept>
+
+class TestVcl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void titleFromProgramName_data();
+    void titleFromProgramName();
+    void timerKeepsItsCountdownOnSameValues();
+    void timerRestartsOnNewValues();
+    void timerTicksWithItselfAsSender();
+    void disabledTimerStaysQuiet();
+    void gridRepaintsOnlyTheChangedCell();
+    void gridRefusesCellsOutsideIt();
+    void gridReportsClientPositions();
+    void doubleClickIsTwoPresses();
+    void refreshPaintsBeforeReturning();
+    void editReportsOneReleaseForAHeldKey();
+    void handlerExceptionIsReported();
+    void randomStaysInRange();
+
+private:
+    static constexpr int SansRedemarrage = 900;
+};
+
+void TestVcl::titleFromProgramName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("installed program") << "/usr/games/OmselDravik"
+                                       << "Omseldravik";
+    QTest::newRow("cut at the first dot") << "/opt/OMSEL.DRAVIK.EXE"
+                                          << "Omsel";
+    QTest::newRow("first letter kept as it is") << "omselDravik"
+                                                << "omseldravik";
+    QTest::newRow("capitals") << "JEU"
+                              << "Jeu";
+    QTest::newRow("no name") << ""
+                             << "";
+}
+
+void TestVcl::titleFromProgramName()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(vcl::TApplication::TitleFromProgramName(path), title);
+}
+
+// The countdown goes on: 300 ms into a 1000 ms interval, well under 900 ms remain.
+void TestVcl::timerKeepsItsCountdownOnSameValues()
+{
+    vcl::TTimer timer;
+    timer.SetInterval(1000);
+    QTest::qWait(300);
+    timer.SetEnabled(true);
+    timer.SetInterval(1000);
+    QVERIFY(timer.RemainingTime() < SansRedemarrage);
+}
+
+void TestVcl::timerRestartsOnNewValues()
+{
+    vcl::TTimer timer;
+    timer.SetInterval(1000);
+    QTest::qWait(300);
+    timer.SetInterval(2000);
+    QVERIFY(timer.RemainingTime() > 1000 + SansRedemarrage);
+
+    timer.SetEnabled(false);
+    QCOMPARE(timer.RemainingTime(), -1);
+    timer.SetEnabled(true);
+    QVERIFY(timer.RemainingTime() > 1000 + SansRedemarrage);
+}
+
+void TestVcl::timerTicksWithItselfAsSender()
+{
+    vcl::TTimer timer;
+    timer.SetInterval(10);
+    QSignalSpy ticks(&timer, &vcl::TTimer::OnTimer);
+    QTRY_VERIFY(!ticks.isEmpty());
+    QCOMPARE(ticks.first().first().value<QObject *>(), &timer);
+}
+
+void TestVcl::disabledTimerStaysQuiet()
+{
+    vcl::TTimer timer;
+    timer.SetEnabled(false);
+    timer.SetInterval(5);
+    QSignalSpy ticks(&timer, &vcl::TTimer::OnTimer);
+    QTest::qWait(50);
+    QVERIFY(ticks.isEmpty());
+    QVERIFY(!timer.Enabled());
+}
+
+namespace {
+
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget &widget) { widget.installEventFilter(this); }
+    QList<QRegion> Paints;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            Paints.append(static_cast<QPaintEvent *>(event)->region());
+        }
+        return false;
+    }
+};
+
+struct ShownGrid
+{
+    ShownGrid()
+    {
+        grid->setGeometry(1, 1, 339, 290);
+        panel.resize(341, 292);
+        panel.show();
+        if (!QTest::qWaitForWindowExposed(&panel)) {
+            qFatal("the grid never showed");
+        }
+    }
+    vcl::TPanel panel;
+    vcl::TStringGrid *grid = new vcl::TStringGrid(&panel);
+};
+
+} // namespace
+
+void TestVcl::gridRepaintsOnlyTheChangedCell()
+{
+    ShownGrid shown;
+    PaintRecorder recorder(*shown.grid);
+
+    shown.grid->SetCells(3, 2, QStringLiteral(" X"));
+    QTRY_COMPARE(recorder.Paints.size(), 1);
+    QCOMPARE(recorder.Paints.first(), QRegion(shown.grid->CellRect(3, 2)));
+
+    shown.grid->SetCells(3, 2, QStringLiteral(" X"));
+    QCoreApplication::processEvents();
+    QCOMPARE(recorder.Paints.size(), 1);
+    QCOMPARE(shown.grid->Cells(3, 2), QStringLiteral(" X"));
+}
+
+void TestVcl::gridRefusesCellsOutsideIt()
+{
+    vcl::TStringGrid grid;
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.SetCells(7, 0, QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.Cells(0, -1));
+}
+
+// Positions count from inside the 2-pixel edge; the edge itself is left of X = 0.
+void TestVcl::gridReportsClientPositions()
+{
+    ShownGrid shown;
+    QSignalSpy moves(shown.grid, &vcl::TStringGrid::OnMouseMove);
+    QSignalSpy presses(shown.grid, &vcl::TStringGrid::OnMouseDown);
+
+    QTest::mouseMove(shown.grid, QPoint(52, 30));
+    QTest::mousePress(shown.grid, Qt::RightButton, {}, QPoint(1, 30));
+
+    QTRY_VERIFY(!moves.isEmpty());
+    QCOMPARE(moves.last().at(0).toInt(), 50);
+    QCOMPARE(moves.last().at(1).toInt(), 28);
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(presses.first().at(0).value<Qt::MouseButton>(), Qt::RightButton);
+    QCOMPARE(presses.first().at(1).toInt(), -1);
+}
+
+void TestVcl::doubleClickIsTwoPresses()
+{
+    ShownGrid shown;
+    QSignalSpy presses(shown.grid, &vcl::TStringGrid::OnMouseDown);
+    const QPoint at(100, 100);
+    QTest::mousePress(shown.grid, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(shown.grid, Qt::LeftButton, {}, at);
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, shown.grid->mapToGlobal(at), Qt::LeftButton,
+                       Qt::LeftButton, {});
+    QCoreApplication::sendEvent(shown.grid, &second);
+    QCOMPARE(presses.size(), 2);
+}
+
+void TestVcl::refreshPaintsBeforeReturning()
+{
+    ShownGrid shown;
+    QCoreApplication::processEvents();
+    PaintRecorder recorder(*shown.grid);
+
+    shown.grid->SetCells(0, 0, QStringLiteral(" O"));
+    shown.grid->SetCells(0, 1, QStringLiteral(" X"));
+    shown.panel.Refresh();
+
+    QCOMPARE(recorder.Paints.size(), 1);
+    QCOMPARE(recorder.Paints.first(),
+             QRegion(shown.grid->CellRect(0, 0)) + shown.grid->CellRect(0, 1));
+}
+
+void TestVcl::editReportsOneReleaseForAHeldKey()
+{
+    vcl::TEdit edit;
+    QSignalSpy releases(&edit, &vcl::TEdit::OnKeyUp);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, {}, QStringLiteral("a"), repeat > 0);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, {}, QStringLiteral("a"), repeat < 2);
+        QCoreApplication::sendEvent(&edit, &press);
+        QCoreApplication::sendEvent(&edit, &release);
+    }
+    QCOMPARE(edit.text(), QStringLiteral("aaa"));
+    QCOMPARE(releases.size(), 1);
+    QCOMPARE(releases.first().first().value<QObject *>(), &edit);
+}
+
+void TestVcl::handlerExceptionIsReported()
+{
+    MessageBoxWatcher watcher;
+    bool carriedOn = false;
+    vcl::Guard([] { throw std::runtime_error("Grid index out of range"); });
+    vcl::Guard([&] { carriedOn = true; });
+    QCOMPARE(watcher.Messages.size(), 1);
+    QCOMPARE(watcher.Messages[0].Text, QStringLiteral("Grid index out of range"));
+    QCOMPARE(watcher.Messages[0].Icon, QMessageBox::Critical);
+    QCOMPARE(watcher.Messages[0].Title, QStringLiteral("tst_vcl"));
+    QVERIFY(carriedOn);
+}
+
+void TestVcl::randomStaysInRange()
+{
+    vcl::TRuntime system;
+    system.Randomize();
+    std::set<int> seen;
+    for (int draw = 0; draw < 200; ++draw) {
+        seen.insert(system.Random(2));
+    }
+    QCOMPARE(seen, (std::set<int> {0, 1}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, system.Random(0));
+}
+
+QTEST_MAIN(TestVcl)
+#include "tst_vcl.moc"

@@ -1,0 +1,183 @@
+#include "Main.h"
+
+#include "vcl/Graphics.h"
+#include "vcl/SysUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int DureeVisible = 1000; // milliseconds the hover token shows
+constexpr int DureeCachee = 250; // and stays hidden
+constexpr std::chrono::milliseconds DelaiApresCoup {100};
+constexpr int LongueurNom = 20;
+
+// Columns are drawn a cell and a line apart.
+constexpr int PasColonne = vcl::TStringGrid::DefaultColWidth + vcl::TStringGrid::GridLineWidth;
+
+template<typename Control>
+Control *Creer(QWidget *parent, int left, int top, int width, int height)
+{
+    auto *control = new Control(parent);
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+vcl::TLabel *CreerLegende(QWidget *parent, const QString &texte, QFont font, QRect place)
+{
+    auto *label = Creer<vcl::TLabel>(parent, place.x(), place.y(), place.width(), place.height());
+    label->setText(texte);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+TFMain::TFMain()
+{
+    setWindowTitle(QStringLiteral("Omsel Dravik - v0.41"));
+    SetBounds(294, 118, 613, 292);
+    setFont(vcl::SansSerif(11));
+    CreerControles();
+    Connecter();
+}
+
+TFMain::~TFMain() = default;
+
+// The window's layout: each control's parent, place (left, top, width, height) and settings.
+void TFMain::CreerControles()
+{
+    const QFont gras = vcl::SansSerif(11, true);
+    const QFont pion = vcl::SansSerif(32, true);
+
+    PanelPlateau = Creer<vcl::TPanel>(this, 0, 0, 341, 292);
+
+    StringGrid = Creer<vcl::TStringGrid>(PanelPlateau, 1, 1, 339, 290);
+    StringGrid->SetColor(vcl::clWhite);
+    StringGrid->SetFixedColor(vcl::clInfoBk);
+    StringGrid->setFont(pion);
+    StringGrid->setCursor(Qt::PointingHandCursor);
+
+    PanelGeneral = Creer<vcl::TPanel>(this, 341, 0, 272, 292);
+    PanelGeneral->SetBevelOuter(vcl::TBevelCut::bvNone);
+
+    ButtonNouvellePartie = Creer<vcl::TButton>(PanelGeneral, 8, 16, 257, 25);
+    ButtonNouvellePartie->setText(QStringLiteral("Commencer une nouvelle partie"));
+    ButtonNouvellePartie->setFont(gras);
+    ButtonNouvellePartie->setCursor(Qt::PointingHandCursor);
+
+    Label1 = CreerLegende(PanelGeneral, QStringLiteral("X"), pion, {8, 56, 23, 37});
+    LabelJoueur1 = CreerLegende(PanelGeneral, QStringLiteral("Joueur 1"), gras, {38, 68, 50, 13});
+
+    EditJoueur1 = Creer<vcl::TEdit>(PanelGeneral, 96, 64, 160, 21);
+    EditJoueur1->setText(QStringLiteral("Joueur 1"));
+    EditJoueur1->setMaxLength(LongueurNom);
+    QPalette menu = EditJoueur1->palette();
+    menu.setColor(QPalette::Base, vcl::clMenu);
+    EditJoueur1->setPalette(menu);
+
+    Label2 = CreerLegende(PanelGeneral, QStringLiteral("O"), pion, {6, 96, 27, 37});
+    LabelJoueur2 = CreerLegende(PanelGeneral, QStringLiteral("Joueur 2"), gras, {37, 108, 50, 13});
+
+    EditJoueur2 = Creer<vcl::TEdit>(PanelGeneral, 96, 104, 160, 21);
+    EditJoueur2->setText(QStringLiteral("Joueur 2"));
+    EditJoueur2->setMaxLength(LongueurNom);
+
+    Timer = new vcl::TTimer(this);
+    Timer->SetEnabled(false);
+    Timer->SetInterval(DureeCachee);
+
+    setTabOrder(StringGrid, ButtonNouvellePartie);
+    setTabOrder(ButtonNouvellePartie, EditJoueur1);
+    setTabOrder(EditJoueur1, EditJoueur2);
+    StringGrid->setFocus();
+}
+
+void TFMain::Connecter()
+{
+    using vcl::Guarded;
+    connect(this, &TFMain::OnShow, this, Guarded(this, &TFMain::FormShow));
+    connect(ButtonNouvellePartie, &vcl::TButton::clicked, this,
+            Guarded(this, &TFMain::ButtonNouvellePartieClick));
+    connect(EditJoueur1, &vcl::TEdit::OnKeyUp, this, Guarded(this, &TFMain::EditJoueur1KeyUp));
+    connect(EditJoueur2, &vcl::TEdit::OnKeyUp, this, Guarded(this, &TFMain::EditJoueur1KeyUp));
+    connect(Timer, &vcl::TTimer::OnTimer, this, Guarded(this, &TFMain::TimerTimer));
+    connect(StringGrid, &vcl::TStringGrid::OnMouseMove, this,
+            Guarded(this, &TFMain::StringGridMouseMove));
+    connect(StringGrid, &vcl::TStringGrid::OnMouseDown, this,
+            Guarded(this, &TFMain::StringGridMouseDown));
+}
+
+void TFMain::FormShow()
+{
+    Timer->SetEnabled(false);
+    FPlateau = std::make_unique<TPlateau>(*PanelPlateau, *StringGrid);
+}
+
+// A running timer keeps its countdown; the names are read afresh from both boxes.
+void TFMain::ButtonNouvellePartieClick()
+{
+    Timer->SetEnabled(true);
+    vcl::Randomize();
+    const int premier = vcl::Random(2) + 1;
+    FPlateau->NouvellePartie(EditJoueur1->text(), EditJoueur2->text(), premier);
+}
+
+// Shared by both name boxes: the name changes at every key release, even during a game.
+void TFMain::EditJoueur1KeyUp(QObject *Sender)
+{
+    if (!FPlateau) {
+        return;
+    }
+    const int joueur = Sender == EditJoueur1 ? 1 : 2;
+    FPlateau->Joueur(joueur).SetNom(qobject_cast<vcl::TEdit *>(Sender)->text());
+}
+
+// The hover token's blink step. With no Sender it only erases the token.
+void TFMain::TimerTimer(QObject *Sender)
+{
+    if (!FPlateau || FPlateau->JoueurCourant() == 0) {
+        Timer->SetEnabled(false);
+        return;
+    }
+    const QPoint dessus(FPlateau->Colonne(), -1);
+    if (Timer->Tag() == 0 && Sender) {
+        FPlateau->AfficherPion(FPlateau->JoueurCourant(), dessus);
+        Timer->SetTag(1);
+        Timer->SetInterval(DureeVisible);
+    } else {
+        FPlateau->AfficherPion(0, dessus);
+        Timer->SetTag(0);
+        Timer->SetInterval(DureeCachee);
+    }
+}
+
+// A showing hover token follows the pointer at once, for a full second; a hidden one reappears
+// over the new column at the next tick.
+void TFMain::StringGridMouseMove(int X)
+{
+    if (FPlateau->JoueurCourant() == 0) {
+        return;
+    }
+    const int colonne = std::clamp(X / PasColonne, 0, TPlateau::Colonnes - 1);
+    if (colonne != FPlateau->Colonne() && Timer->Enabled() && Timer->Tag() == 1) {
+        TimerTimer(nullptr);
+        FPlateau->SetColonne(colonne);
+        TimerTimer(this);
+    }
+    FPlateau->SetColonne(colonne);
+}
+
+// Presses queued while a token fell arrive right after the move and fall within the delay.
+void TFMain::StringGridMouseDown()
+{
+    if (FDernierClic && vcl::MonotonicNow() - *FDernierClic < DelaiApresCoup) {
+        return;
+    }
+    if (FPlateau->JoueurCourant() == 0) {
+        return;
+    }
+    FPlateau->JouerCoup();
+    FDernierClic = vcl::MonotonicNow();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace vcl {
+
+// Shows text in a modal box captioned with the application's title, with one "OK" button, and
+// returns once the user has dismissed it. Line breaks are kept; the text is always shown as it
+// stands, never read as markup. Timers and painting go on while the box is open.
+void ShowMessage(const QString &text);
+
+// The same box with an error icon, for faults the program reports and survives.
+void ShowError(const QString &text);
+
+} // namespace vcl

@@ -1,0 +1,148 @@
+#include "Grids.h"
+
+#include "Graphics.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <stdexcept>
+
+namespace vcl {
+
+namespace {
+constexpr int ColPitch = TStringGrid::DefaultColWidth + TStringGrid::GridLineWidth;
+constexpr int RowPitch = TStringGrid::DefaultRowHeight + TStringGrid::GridLineWidth;
+constexpr int TextMargin = 2;
+} // namespace
+
+TStringGrid::TStringGrid(QWidget *parent)
+    : QWidget(parent), FColor(clWindow), FFixedColor(clBtnFace)
+{
+    setContentsMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QString TStringGrid::Cells(int col, int row) const
+{
+    return const_cast<TStringGrid *>(this)->Cell(col, row);
+}
+
+void TStringGrid::SetCells(int col, int row, const QString &text)
+{
+    QString &cell = Cell(col, row);
+    if (cell != text) {
+        cell = text;
+        update(CellRect(col, row));
+    }
+}
+
+QString &TStringGrid::Cell(int col, int row)
+{
+    if (col < 0 || col >= ColCount || row < 0 || row >= RowCount) {
+        throw std::out_of_range("Grid index out of range");
+    }
+    return FCells[col][row];
+}
+
+void TStringGrid::SetSelection(const TGridRect &selection)
+{
+    FSelection = selection;
+    update();
+}
+
+void TStringGrid::SetColor(const QColor &color)
+{
+    FColor = color;
+    update();
+}
+
+void TStringGrid::SetFixedColor(const QColor &color)
+{
+    FFixedColor = color;
+    update();
+}
+
+QRect TStringGrid::CellRect(int col, int row) const
+{
+    return {BorderWidth + col * ColPitch, BorderWidth + row * RowPitch, DefaultColWidth,
+            DefaultRowHeight};
+}
+
+bool TStringGrid::IsSelected(int col, int row) const
+{
+    return row >= FixedRows && col >= FSelection.Left && col <= FSelection.Right
+            && row >= FSelection.Top && row <= FSelection.Bottom;
+}
+
+void TStringGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    PaintEdge(painter);
+    painter.setClipRect(contentsRect());
+    PaintLines(painter);
+    for (int col = 0; col < ColCount; ++col) {
+        for (int row = 0; row < RowCount; ++row) {
+            if (event->rect().intersects(CellRect(col, row))) {
+                PaintCell(painter, col, row);
+            }
+        }
+    }
+}
+
+// The platform's sunken edge: a shadow and a dark shadow on the top and left, a highlight and
+// a light line on the bottom and right.
+void TStringGrid::PaintEdge(QPainter &painter) const
+{
+    DrawBevel(painter, rect(), clBtnShadow, clBtnHighlight);
+    DrawBevel(painter, rect().adjusted(1, 1, -1, -1), cl3DDkShadow, clBtnFace);
+}
+
+// The fixed row and the line below it make one plain band; the board cells are separated by
+// lines in the button-face colour.
+void TStringGrid::PaintLines(QPainter &painter) const
+{
+    const QRect client = contentsRect();
+    const int boardTop = client.top() + FixedRows * RowPitch;
+    painter.fillRect(QRect(client.left(), client.top(), client.width(), boardTop - client.top()),
+                     FFixedColor);
+    painter.fillRect(QRect(client.left(), boardTop, client.width(), client.bottom() + 1 - boardTop),
+                     clBtnFace);
+}
+
+void TStringGrid::PaintCell(QPainter &painter, int col, int row) const
+{
+    const QRect cell = CellRect(col, row);
+    const bool selected = IsSelected(col, row);
+    const QColor background = row < FixedRows ? FFixedColor : selected ? clHighlight : FColor;
+    painter.fillRect(cell, background);
+    const QString &text = FCells[col][row];
+    if (text.isEmpty()) {
+        return;
+    }
+    painter.save();
+    painter.setClipRect(cell, Qt::IntersectClip);
+    painter.setFont(font());
+    painter.setPen(selected ? clHighlightText : clWindowText);
+    painter.drawText(cell.adjusted(TextMargin, TextMargin, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                     text);
+    painter.restore();
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint client = event->position().toPoint() - contentsRect().topLeft();
+    emit OnMouseMove(client.x(), client.y());
+}
+
+// A double click's second press arrives here as well (through mouseDoubleClickEvent), as an
+// ordinary press.
+void TStringGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint client = event->position().toPoint() - contentsRect().topLeft();
+    emit OnMouseDown(event->button(), client.x(), client.y());
+}
+
+} // namespace vcl

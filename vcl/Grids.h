@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+namespace vcl {
+
+// A range of grid cells, bounds included; (-1, -1, -1, -1) is no cell at all.
+struct TGridRect
+{
+    int Left = -1;
+    int Top = -1;
+    int Right = -1;
+    int Bottom = -1;
+    bool operator==(const TGridRect &) const = default;
+};
+
+// A grid of 7 by 7 text cells whose top row is fixed, drawn with the platform's geometry: cells
+// of DefaultColWidth by DefaultRowHeight pixels with GridLineWidth-pixel lines between the
+// board cells only, the fixed row as one plain band, inside a sunken edge of BorderWidth pixels.
+// Mouse positions are given in the client area, inside that edge.
+class TStringGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ColCount = 7;
+    static constexpr int RowCount = 7;
+    static constexpr int FixedRows = 1;
+    static constexpr int DefaultColWidth = 46;
+    static constexpr int DefaultRowHeight = 39;
+    static constexpr int GridLineWidth = 2;
+    static constexpr int BorderWidth = 2;
+
+    explicit TStringGrid(QWidget *parent = nullptr);
+
+    QString Cells(int col, int row) const;
+    // Repaints that cell alone, and only when its text changes.
+    void SetCells(int col, int row, const QString &text);
+
+    TGridRect Selection() const { return FSelection; }
+    void SetSelection(const TGridRect &selection);
+
+    void SetColor(const QColor &color);
+    void SetFixedColor(const QColor &color);
+
+    // Where a cell is drawn, in the widget's own coordinates.
+    QRect CellRect(int col, int row) const;
+
+signals:
+    void OnMouseMove(int X, int Y);
+    void OnMouseDown(Qt::MouseButton button, int X, int Y);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QString &Cell(int col, int row);
+    bool IsSelected(int col, int row) const;
+    void PaintEdge(QPainter &painter) const;
+    void PaintLines(QPainter &painter) const;
+    void PaintCell(QPainter &painter, int col, int row) const;
+
+    std::array<std::array<QString, RowCount>, ColCount> FCells;
+    TGridRect FSelection {0, FixedRows, 0, FixedRows};
+    QColor FColor;
+    QColor FFixedColor;
+};
+
+} // namespace vcl
