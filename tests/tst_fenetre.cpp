@@ -1,0 +1,576 @@
+// The game's window: its layout, and play through real mouse and key events, with time and the
+// random draw under the test's control.
+
+#include "FakeRuntime.h"
+#include "MessageBoxWatcher.h"
+
+#include "ui/Main.h"
+#include "vcl/Graphics.h"
+
+#include <QTest>
+
+namespace {
+
+constexpr int GridEdge = vcl::TStringGrid::BorderWidth;
+constexpr int ColumnPitch = 48;
+
+// The window on screen, with a few gestures a player makes.
+class Window
+{
+public:
+    explicit Window(FakeRuntime &runtime) : runtime(runtime)
+    {
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form)) {
+            qFatal("the window never showed");
+        }
+        // Qt drops a move to where the pointer already is: start each window away from the grid.
+        QTest::mouseMove(form.ButtonNouvellePartie);
+    }
+
+    void NewGame(int firstPlayer)
+    {
+        runtime.Draws = {firstPlayer - 1};
+        QTest::mouseClick(form.ButtonNouvellePartie, Qt::LeftButton);
+    }
+    void PointAt(int column) { PointAtX(column * ColumnPitch + 20); }
+    void PointAtX(int x) { QTest::mouseMove(form.StringGrid, QPoint(x + GridEdge, 150)); }
+    void Press(Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(form.StringGrid, button, {}, QPoint(100, 150));
+        QTest::mouseRelease(form.StringGrid, button, {}, QPoint(100, 150));
+    }
+    // A move in a column, a good while after the previous one.
+    void PlayIn(int column)
+    {
+        runtime.Advance(std::chrono::milliseconds(500));
+        PointAt(column);
+        Press();
+    }
+    void Tick() { form.TimerTimer(form.Timer); }
+
+    QString DropRow(int column) const { return form.StringGrid->Cells(column, 0); }
+    int Tokens() const
+    {
+        int count = 0;
+        for (int col = 0; col < TPlateau::Colonnes; ++col) {
+            for (int row = 0; row < TPlateau::Lignes; ++row) {
+                count += Plateau().Case(col, row) != 0;
+            }
+        }
+        return count;
+    }
+    const TPlateau &Plateau() const { return *form.Plateau(); }
+
+    FakeRuntime &runtime;
+    TFMain form;
+};
+
+QString TokenOf(int player)
+{
+    return player == 1 ? QStringLiteral(" X") : QStringLiteral(" O");
+}
+
+} // namespace
+
+class TestFenetre : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void windowLayout();
+    void controlLayout_data();
+    void controlLayout();
+    void nameBoxesRefuseA21stCharacter();
+    void focusStartsOnTheGridAndTabGoesRound();
+    void nothingHappensBeforeTheFirstGame();
+    void pointerSelectsColumn_data();
+    void pointerSelectsColumn();
+    void pressesTooSoonAfterAMoveAreIgnored_data();
+    void pressesTooSoonAfterAMoveAreIgnored();
+    void anyMouseButtonPlays_data();
+    void anyMouseButtonPlays();
+    void fullColumnKeepsTheTurn();
+    void hoverTokenBlinks();
+    void hoverTokenFollowsThePointer();
+    void hiddenTokenReappearsOverTheNewColumn();
+    void firstTickAfterAMoveErases();
+    void pointerMoveRightAfterAMoveShowsTheNextToken();
+    void blinkingRunsOnTheRealTimer();
+    void newGameDrawsTheFirstPlayerAndReadsTheNames_data();
+    void newGameDrawsTheFirstPlayerAndReadsTheNames();
+    void newGameDuringAGameKeepsTheColumnAndTheBlink();
+    void typedNameIsTheWinnersName_data();
+    void typedNameIsTheWinnersName();
+    void timerStopsAtTheFirstTickAfterAWin_data();
+    void timerStopsAtTheFirstTickAfterAWin();
+
+private:
+    FakeRuntime runtime;
+};
+
+void TestFenetre::init()
+{
+    runtime.Draws.clear();
+    runtime.Pauses.clear();
+}
+
+void TestFenetre::windowLayout()
+{
+    Window window(runtime);
+    QCOMPARE(window.form.windowTitle(), QStringLiteral("Omsel Dravik - v0.41"));
+    QCOMPARE(window.form.size(), QSize(613, 292));
+    QCOMPARE(window.form.minimumSize(), window.form.maximumSize());
+    QCOMPARE(window.form.pos(), QPoint(294, 118));
+    const Qt::WindowFlags flags = window.form.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!window.form.Timer->Enabled());
+    QCOMPARE(window.form.Timer->Interval(), 250);
+}
+
+void TestFenetre::controlLayout_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("fontPixels");
+    QTest::addColumn<bool>("bold");
+    const auto row = [](const char *control, const char *parent, QRect place, const char *text,
+                        int fontPixels, bool bold) {
+        QTest::newRow(control) << control << parent << place << text << fontPixels << bold;
+    };
+    row("PanelPlateau", "FMain", {0, 0, 341, 292}, "", 11, false);
+    row("StringGrid", "PanelPlateau", {1, 1, 339, 290}, "", 32, true);
+    row("PanelGeneral", "FMain", {341, 0, 272, 292}, "", 11, false);
+    row("ButtonNouvellePartie", "PanelGeneral", {8, 16, 257, 25}, "Commencer une nouvelle partie",
+        11, true);
+    row("Label1", "PanelGeneral", {8, 56, 23, 37}, "X", 32, true);
+    row("LabelJoueur1", "PanelGeneral", {38, 68, 50, 13}, "Joueur 1", 11, true);
+    row("EditJoueur1", "PanelGeneral", {96, 64, 160, 21}, "Joueur 1", 11, false);
+    row("Label2", "PanelGeneral", {6, 96, 27, 37}, "O", 32, true);
+    row("LabelJoueur2", "PanelGeneral", {37, 108, 50, 13}, "Joueur 2", 11, true);
+    row("EditJoueur2", "PanelGeneral", {96, 104, 160, 21}, "Joueur 2", 11, false);
+}
+
+void TestFenetre::controlLayout()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, parent);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    QFETCH(int, fontPixels);
+    QFETCH(bool, bold);
+    Window window(runtime);
+    const TFMain &f = window.form;
+    const QHash<QString, QWidget *> controls {
+            {"FMain", window.form.window()},
+            {"PanelPlateau", f.PanelPlateau},
+            {"StringGrid", f.StringGrid},
+            {"PanelGeneral", f.PanelGeneral},
+            {"ButtonNouvellePartie", f.ButtonNouvellePartie},
+            {"Label1", f.Label1},
+            {"LabelJoueur1", f.LabelJoueur1},
+            {"EditJoueur1", f.EditJoueur1},
+            {"Label2", f.Label2},
+            {"LabelJoueur2", f.LabelJoueur2},
+            {"EditJoueur2", f.EditJoueur2},
+    };
+    QWidget *widget = controls.value(control);
+    QCOMPARE(widget->parentWidget(), controls.value(parent));
+    QCOMPARE(widget->geometry(), place);
+    QVERIFY(widget->isVisible());
+    QCOMPARE(widget->font().pixelSize(), fontPixels);
+    QCOMPARE(widget->font().bold(), bold);
+    if (!text.isEmpty()) {
+        QCOMPARE(widget->property("text").toString(), text);
+    }
+}
+
+void TestFenetre::nameBoxesRefuseA21stCharacter()
+{
+    Window window(runtime);
+    for (vcl::TEdit *box : {window.form.EditJoueur1, window.form.EditJoueur2}) {
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+        QCOMPARE(box->text(), QStringLiteral("abcdefghijklmnopqrst"));
+    }
+    QCOMPARE(window.form.EditJoueur1->palette().color(QPalette::Base), vcl::clMenu);
+    QCOMPARE(window.form.EditJoueur2->palette().color(QPalette::Base), vcl::clWindow);
+}
+
+void TestFenetre::focusStartsOnTheGridAndTabGoesRound()
+{
+    Window window(runtime);
+    QApplication::setActiveWindow(&window.form);
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    QCOMPARE(QApplication::focusWidget(), window.form.StringGrid);
+    const QList<QWidget *> order {window.form.ButtonNouvellePartie, window.form.EditJoueur1,
+                                  window.form.EditJoueur2, window.form.StringGrid};
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+// Neither a press nor the pointer does anything, and the press is not remembered: the first
+// press of the first game plays at once.
+void TestFenetre::nothingHappensBeforeTheFirstGame()
+{
+    Window window(runtime);
+    QCOMPARE(window.Plateau().JoueurCourant(), 0);
+    window.PointAt(6);
+    window.Press();
+    QCOMPARE(window.Plateau().Colonne(), 3);
+    QCOMPARE(window.Tokens(), 0);
+    for (int col = 0; col < 7; ++col) {
+        for (int row = 0; row < 7; ++row) {
+            QCOMPARE(window.form.StringGrid->Cells(col, row), QString());
+        }
+    }
+
+    window.NewGame(1);
+    window.Press();
+    QCOMPARE(window.Plateau().Case(3, 5), 1);
+}
+
+void TestFenetre::pointerSelectsColumn_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("column");
+    QTest::newRow("left edge") << 0 << 0;
+    QTest::newRow("right of column 0's line") << 47 << 0;
+    QTest::newRow("start of column 1") << 48 << 1;
+    QTest::newRow("end of column 1") << 95 << 1;
+    QTest::newRow("right part of column 5") << 280 << 5;
+    QTest::newRow("column 5's line") << 287 << 5;
+    QTest::newRow("start of column 6") << 288 << 6;
+    QTest::newRow("right edge") << 334 << 6;
+}
+
+void TestFenetre::pointerSelectsColumn()
+{
+    QFETCH(int, x);
+    QFETCH(int, column);
+    Window window(runtime);
+    window.NewGame(1);
+    window.PointAtX(x);
+    QCOMPARE(window.Plateau().Colonne(), column);
+
+    // A pointer captured outside the grid reports positions beyond it.
+    window.form.StringGridMouseMove(-5);
+    QCOMPARE(window.Plateau().Colonne(), 0);
+    window.form.StringGridMouseMove(100000);
+    QCOMPARE(window.Plateau().Colonne(), 6);
+}
+
+void TestFenetre::pressesTooSoonAfterAMoveAreIgnored_data()
+{
+    QTest::addColumn<bool>("afterFullColumn");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<bool>("plays");
+    for (const bool full : {false, true}) {
+        const char *after = full ? "after a full column, " : "";
+        QTest::addRow("%s50 ms", after) << full << 50 << false;
+        QTest::addRow("%s99 ms", after) << full << 99 << false;
+        QTest::addRow("%sexactly 100 ms", after) << full << 100 << true;
+        QTest::addRow("%s150 ms", after) << full << 150 << true;
+    }
+}
+
+// The gap counts from the end of the previous accepted press's move, even when that press hit
+// a full column and nothing fell.
+void TestFenetre::pressesTooSoonAfterAMoveAreIgnored()
+{
+    QFETCH(bool, afterFullColumn);
+    QFETCH(int, gap);
+    QFETCH(bool, plays);
+    Window window(runtime);
+    window.NewGame(1);
+    const int fills = afterFullColumn ? 6 : 1;
+    for (int move = 0; move < fills; ++move) {
+        window.PlayIn(0);
+    }
+    if (afterFullColumn) {
+        window.PlayIn(0);
+    }
+    QCOMPARE(window.Tokens(), fills);
+    const int toMove = window.Plateau().JoueurCourant();
+
+    runtime.Advance(std::chrono::milliseconds(gap));
+    window.PointAt(1);
+    window.Press();
+
+    QCOMPARE(window.Tokens(), fills + (plays ? 1 : 0));
+    QCOMPARE(window.Plateau().JoueurCourant(), plays ? 3 - toMove : toMove);
+}
+
+void TestFenetre::anyMouseButtonPlays_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void TestFenetre::anyMouseButtonPlays()
+{
+    QFETCH(Qt::MouseButton, button);
+    Window window(runtime);
+    window.NewGame(2);
+    window.PointAt(4);
+    window.Press(button);
+    QCOMPARE(window.Plateau().Case(4, 5), 2);
+    QCOMPARE(window.Plateau().JoueurCourant(), 1);
+}
+
+void TestFenetre::fullColumnKeepsTheTurn()
+{
+    Window window(runtime);
+    window.NewGame(1);
+    for (int move = 0; move < 6; ++move) {
+        window.PlayIn(2);
+    }
+    runtime.Pauses.clear();
+    window.PlayIn(2);
+    QCOMPARE(window.Tokens(), 6);
+    QCOMPARE(window.Plateau().JoueurCourant(), 1);
+    QVERIFY(runtime.Pauses.empty());
+
+    // The hover token blinks above a full column as above any other.
+    window.Tick();
+    QCOMPARE(window.DropRow(2), TokenOf(1));
+}
+
+// Shown for a second, hidden for a quarter, over the selected column, in the mover's colour.
+void TestFenetre::hoverTokenBlinks()
+{
+    Window window(runtime);
+    window.NewGame(2);
+    window.PointAt(5);
+    QVERIFY(window.form.Timer->Enabled());
+    QCOMPARE(window.form.Timer->Interval(), 250);
+    QCOMPARE(window.DropRow(5), QString());
+
+    window.Tick();
+    QCOMPARE(window.DropRow(5), TokenOf(2));
+    QCOMPARE(window.form.Timer->Tag(), 1);
+    QCOMPARE(window.form.Timer->Interval(), 1000);
+
+    window.Tick();
+    QCOMPARE(window.DropRow(5), QString());
+    QCOMPARE(window.form.Timer->Tag(), 0);
+    QCOMPARE(window.form.Timer->Interval(), 250);
+}
+
+// A shown token moves with the pointer at once and stays a full second.
+void TestFenetre::hoverTokenFollowsThePointer()
+{
+    Window window(runtime);
+    window.NewGame(1);
+    window.PointAt(1);
+    window.Tick();
+    QTest::qWait(300);
+
+    window.PointAt(4);
+
+    QCOMPARE(window.DropRow(1), QString());
+    QCOMPARE(window.DropRow(4), TokenOf(1));
+    QCOMPARE(window.form.Timer->Interval(), 1000);
+    QVERIFY(window.form.Timer->RemainingTime() > 900);
+}
+
+void TestFenetre::hiddenTokenReappearsOverTheNewColumn()
+{
+    Window window(runtime);
+    window.NewGame(1);
+    window.PointAt(1);
+    window.Tick();
+    window.Tick();
+
+    window.PointAt(4);
+    QCOMPARE(window.DropRow(1), QString());
+    QCOMPARE(window.DropRow(4), QString());
+    QVERIFY(window.form.Timer->RemainingTime() <= 250);
+
+    window.Tick();
+    QCOMPARE(window.DropRow(4), TokenOf(1));
+}
+
+// The falling token passes through the drop row and leaves it empty while the flag still says
+// shown: the next tick erases, the one after shows the next player's token.
+void TestFenetre::firstTickAfterAMoveErases()
+{
+    Window window(runtime);
+    window.NewGame(1);
+    window.PointAt(3);
+    window.Tick();
+    window.Press();
+    QCOMPARE(window.DropRow(3), QString());
+    QCOMPARE(window.form.Timer->Tag(), 1);
+
+    window.Tick();
+    QCOMPARE(window.DropRow(3), QString());
+    window.Tick();
+    QCOMPARE(window.DropRow(3), TokenOf(2));
+}
+
+void TestFenetre::pointerMoveRightAfterAMoveShowsTheNextToken()
+{
+    Window window(runtime);
+    window.NewGame(1);
+    window.PointAt(3);
+    window.Tick();
+    window.Press();
+
+    window.PointAt(0);
+
+    QCOMPARE(window.DropRow(3), QString());
+    QCOMPARE(window.DropRow(0), TokenOf(2));
+    QCOMPARE(window.form.Timer->Interval(), 1000);
+}
+
+void TestFenetre::blinkingRunsOnTheRealTimer()
+{
+    Window window(runtime);
+    window.NewGame(1);
+    window.PointAt(2);
+    QTRY_COMPARE_WITH_TIMEOUT(window.DropRow(2), TokenOf(1), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.DropRow(2), QString(), 5000);
+}
+
+void TestFenetre::newGameDrawsTheFirstPlayerAndReadsTheNames_data()
+{
+    QTest::addColumn<int>("firstPlayer");
+    QTest::newRow("player 1 starts") << 1;
+    QTest::newRow("player 2 starts") << 2;
+}
+
+// The boxes are read when the button is pressed, even if their text changed without a key.
+void TestFenetre::newGameDrawsTheFirstPlayerAndReadsTheNames()
+{
+    QFETCH(int, firstPlayer);
+    Window window(runtime);
+    window.form.EditJoueur1->setText(QStringLiteral("Ann"));
+    window.form.EditJoueur2->setText(QStringLiteral("Bob"));
+    const int reseeds = runtime.Reseeds;
+
+    window.NewGame(firstPlayer);
+
+    QCOMPARE(runtime.Reseeds, reseeds + 1);
+    QCOMPARE(window.Plateau().JoueurCourant(), firstPlayer);
+    QCOMPARE(window.Plateau().Joueur(1).Nom(), QStringLiteral("Ann"));
+    QCOMPARE(window.Plateau().Joueur(2).Nom(), QStringLiteral("Bob"));
+}
+
+// A running timer keeps its countdown and its flag: the first tick only erases what the new
+// game already cleared.
+void TestFenetre::newGameDuringAGameKeepsTheColumnAndTheBlink()
+{
+    Window window(runtime);
+    window.NewGame(1);
+    window.PlayIn(5);
+    window.Tick();
+    QTest::qWait(300);
+
+    window.NewGame(1);
+
+    QCOMPARE(window.Tokens(), 0);
+    QCOMPARE(window.DropRow(5), QString());
+    QCOMPARE(window.Plateau().Colonne(), 5);
+    QCOMPARE(window.Plateau().JoueurCourant(), 1);
+    QVERIFY(window.form.Timer->RemainingTime() < 900);
+    window.Tick();
+    QCOMPARE(window.DropRow(5), QString());
+    window.Tick();
+    QCOMPARE(window.DropRow(5), TokenOf(1));
+}
+
+void TestFenetre::typedNameIsTheWinnersName_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("winner");
+    QTest::newRow("typed") << "<all>Zed"
+                           << "Zed";
+    QTest::newRow("erased key by key") << "<back><back><back>"
+                                       << "A";
+    QTest::newRow("selection removed") << "<all><del>"
+                                       << "Ann";
+}
+
+// The name changes at every key release during the game; an emptied box keeps the last
+// non-empty text it held at a key release.
+void TestFenetre::typedNameIsTheWinnersName()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, winner);
+    Window window(runtime);
+    window.form.EditJoueur1->setText(QStringLiteral("Ann"));
+    window.NewGame(1);
+    vcl::TEdit *box = window.form.EditJoueur1;
+    box->setFocus();
+    box->end(false);
+    for (QString rest = keys; !rest.isEmpty();) {
+        if (rest.startsWith(QStringLiteral("<all>"))) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            rest.remove(0, 5);
+        } else if (rest.startsWith(QStringLiteral("<back>"))) {
+            QTest::keyClick(box, Qt::Key_Backspace);
+            rest.remove(0, 6);
+        } else if (rest.startsWith(QStringLiteral("<del>"))) {
+            QTest::keyClick(box, Qt::Key_Delete);
+            rest.remove(0, 5);
+        } else {
+            QTest::keyClick(box, rest.at(0).toLatin1());
+            rest.remove(0, 1);
+        }
+    }
+    MessageBoxWatcher watcher;
+    for (const int column : {0, 1, 0, 1, 0, 1, 0}) {
+        window.PlayIn(column);
+    }
+    QCOMPARE(watcher.Messages.size(), 1);
+    QCOMPARE(watcher.Messages[0].Text, winner + QStringLiteral("\r\nis the winner !"));
+}
+
+void TestFenetre::timerStopsAtTheFirstTickAfterAWin_data()
+{
+    QTest::addColumn<bool>("tickWhileBoxOpen");
+    QTest::newRow("tick while the box is open") << true;
+    QTest::newRow("tick after it is dismissed") << false;
+}
+
+// The game ends before the box opens; the timer's next tick, wherever it comes, switches it
+// off, and nothing blinks until the next game.
+void TestFenetre::timerStopsAtTheFirstTickAfterAWin()
+{
+    QFETCH(bool, tickWhileBoxOpen);
+    Window window(runtime);
+    window.NewGame(2);
+    MessageBoxWatcher watcher;
+    bool stoppedWhileOpen = false;
+    watcher.WhileOpen = [&](QMessageBox &) {
+        if (tickWhileBoxOpen) {
+            stoppedWhileOpen = QTest::qWaitFor([&] { return !window.form.Timer->Enabled(); }, 5000);
+        }
+    };
+    for (const int column : {6, 5, 6, 5, 6, 5, 6}) {
+        window.PlayIn(column);
+    }
+
+    QCOMPARE(watcher.Messages.size(), 1);
+    QCOMPARE(watcher.Messages[0].Title, QStringLiteral("tst_fenetre"));
+    QCOMPARE(watcher.Messages[0].Text, QStringLiteral("Joueur 2\r\nis the winner !"));
+    QCOMPARE(stoppedWhileOpen, tickWhileBoxOpen);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.form.Timer->Enabled(), 5000);
+    QCOMPARE(window.DropRow(6), QString());
+
+    window.PlayIn(3);
+    QCOMPARE(window.Tokens(), 7);
+}
+
+QTEST_MAIN(TestFenetre)
+#include "tst_fenetre.moc"
