@@ -22,6 +22,19 @@ QString TexteDuPion(int Numero)
     }
 }
 
+// How a move reads to assistive technology: who played, and where the token landed, with
+// columns counted from the left and rows from the bottom, from 1.
+QString DescriptionDuCoup(const TJoueur &joueur, QPoint position)
+{
+    const QString pion = TexteDuPion(joueur.Numero()).trimmed();
+    const QString qui
+            = joueur.Nom().isEmpty() ? pion : joueur.Nom() + QStringLiteral(" (%1)").arg(pion);
+    return QStringLiteral("%1 : colonne %2, ligne %3")
+            .arg(qui)
+            .arg(position.x() + 1)
+            .arg(TPlateau::Lignes - position.y());
+}
+
 } // namespace
 
 TJoueur::TJoueur(TPlateau &Plateau) : FPlateau(Plateau) { }
@@ -85,6 +98,7 @@ void TPlateau::JouerCoup()
         return;
     }
     AnimerChute(joueur.Numero(), FDernierCoup.x(), FDernierCoup.y());
+    FGrille.Announce(DescriptionDuCoup(joueur, FDernierCoup));
     const int fin = TesterFin();
     if (fin == -1) {
         FinPartie(QStringLiteral("PARTIE NULLE !"));
@@ -128,6 +142,7 @@ int TPlateau::Alignes(TDirection Direction) const
 void TPlateau::FinPartie(const QString &Message)
 {
     FJoueurCourant = 0;
+    FGrille.Announce(QString(Message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
     vcl::ShowMessage(Message);
 }
 

@@ -181,6 +181,7 @@ void TestAffichage::fall()
 void TestAffichage::gridGeometry()
 {
     ShownBoard board;
+    board.Grille->clearFocus();
     board.Plateau.AfficherPion(2, QPoint(3, 2));
     const QImage image = board.Grille->grab().toImage();
     const auto colour = [&image](int x, int y) { return image.pixelColor(x + 2, y + 2); };

@@ -2,76 +2,12 @@
 // random draw under the test's control.
 
 #include "FakeRuntime.h"
+#include "GameWindow.h"
 #include "MessageBoxWatcher.h"
 
-#include "ui/Main.h"
 #include "vcl/Graphics.h"
 
 #include <QTest>
-
-namespace {
-
-constexpr int GridEdge = vcl::TStringGrid::BorderWidth;
-constexpr int ColumnPitch = 48;
-
-// The window on screen, with a few gestures a player makes.
-class Window
-{
-public:
-    explicit Window(FakeRuntime &runtime) : runtime(runtime)
-    {
-        form.show();
-        if (!QTest::qWaitForWindowExposed(&form)) {
-            qFatal("the window never showed");
-        }
-        // Qt drops a move to where the pointer already is: start each window away from the grid.
-        QTest::mouseMove(form.ButtonNouvellePartie);
-    }
-
-    void NewGame(int firstPlayer)
-    {
-        runtime.Draws = {firstPlayer - 1};
-        QTest::mouseClick(form.ButtonNouvellePartie, Qt::LeftButton);
-    }
-    void PointAt(int column) { PointAtX(column * ColumnPitch + 20); }
-    void PointAtX(int x) { QTest::mouseMove(form.StringGrid, QPoint(x + GridEdge, 150)); }
-    void Press(Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mousePress(form.StringGrid, button, {}, QPoint(100, 150));
-        QTest::mouseRelease(form.StringGrid, button, {}, QPoint(100, 150));
-    }
-    // A move in a column, a good while after the previous one.
-    void PlayIn(int column)
-    {
-        runtime.Advance(std::chrono::milliseconds(500));
-        PointAt(column);
-        Press();
-    }
-    void Tick() { form.TimerTimer(form.Timer); }
-
-    QString DropRow(int column) const { return form.StringGrid->Cells(column, 0); }
-    int Tokens() const
-    {
-        int count = 0;
-        for (int col = 0; col < TPlateau::Colonnes; ++col) {
-            for (int row = 0; row < TPlateau::Lignes; ++row) {
-                count += Plateau().Case(col, row) != 0;
-            }
-        }
-        return count;
-    }
-    const TPlateau &Plateau() const { return *form.Plateau(); }
-
-    FakeRuntime &runtime;
-    TFMain form;
-};
-
-QString TokenOf(int player)
-{
-    return player == 1 ? QStringLiteral(" X") : QStringLiteral(" O");
-}
-
-} // namespace
 
 class TestFenetre : public QObject
 {
@@ -118,7 +54,7 @@ void TestFenetre::init()
 
 void TestFenetre::windowLayout()
 {
-    Window window(runtime);
+    GameWindow window(runtime);
     QCOMPARE(window.form.windowTitle(), QStringLiteral("Omsel Dravik - v0.41"));
     QCOMPARE(window.form.size(), QSize(613, 292));
     QCOMPARE(window.form.minimumSize(), window.form.maximumSize());
@@ -164,7 +100,7 @@ void TestFenetre::controlLayout()
     QFETCH(QString, text);
     QFETCH(int, fontPixels);
     QFETCH(bool, bold);
-    Window window(runtime);
+    GameWindow window(runtime);
     const TFMain &f = window.form;
     const QHash<QString, QWidget *> controls {
             {"FMain", window.form.window()},
@@ -192,7 +128,7 @@ void TestFenetre::controlLayout()
 
 void TestFenetre::nameBoxesRefuseA21stCharacter()
 {
-    Window window(runtime);
+    GameWindow window(runtime);
     for (vcl::TEdit *box : {window.form.EditJoueur1, window.form.EditJoueur2}) {
         box->clear();
         QTest::keyClicks(box, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
@@ -204,7 +140,7 @@ void TestFenetre::nameBoxesRefuseA21stCharacter()
 
 void TestFenetre::focusStartsOnTheGridAndTabGoesRound()
 {
-    Window window(runtime);
+    GameWindow window(runtime);
     QApplication::setActiveWindow(&window.form);
     QVERIFY(QTest::qWaitForWindowActive(&window.form));
     QCOMPARE(QApplication::focusWidget(), window.form.StringGrid);
@@ -220,7 +156,7 @@ void TestFenetre::focusStartsOnTheGridAndTabGoesRound()
 // press of the first game plays at once.
 void TestFenetre::nothingHappensBeforeTheFirstGame()
 {
-    Window window(runtime);
+    GameWindow window(runtime);
     QCOMPARE(window.Plateau().JoueurCourant(), 0);
     window.PointAt(6);
     window.Press();
@@ -255,7 +191,7 @@ void TestFenetre::pointerSelectsColumn()
 {
     QFETCH(int, x);
     QFETCH(int, column);
-    Window window(runtime);
+    GameWindow window(runtime);
     window.NewGame(1);
     window.PointAtX(x);
     QCOMPARE(window.Plateau().Colonne(), column);
@@ -288,7 +224,7 @@ void TestFenetre::pressesTooSoonAfterAMoveAreIgnored()
     QFETCH(bool, afterFullColumn);
     QFETCH(int, gap);
     QFETCH(bool, plays);
-    Window window(runtime);
+    GameWindow window(runtime);
     window.NewGame(1);
     const int fills = afterFullColumn ? 6 : 1;
     for (int move = 0; move < fills; ++move) {
@@ -319,7 +255,7 @@ void TestFenetre::anyMouseButtonPlays_data()
 void TestFenetre::anyMouseButtonPlays()
 {
     QFETCH(Qt::MouseButton, button);
-    Window window(runtime);
+    GameWindow window(runtime);
     window.NewGame(2);
     window.PointAt(4);
     window.Press(button);
@@ -329,7 +265,7 @@ void TestFenetre::anyMouseButtonPlays()
 
 void TestFenetre::fullColumnKeepsTheTurn()
 {
-    Window window(runtime);
+    GameWindow window(runtime);
     window.NewGame(1);
     for (int move = 0; move < 6; ++move) {
         window.PlayIn(2);
@@ -348,7 +284,7 @@ void TestFenetre::fullColumnKeepsTheTurn()
 // Shown for a second, hidden for a quarter, over the selected column, in the mover's colour.
 void TestFenetre::hoverTokenBlinks()
 {
-    Window window(runtime);
+    GameWindow window(runtime);
     window.NewGame(2);
     window.PointAt(5);
     QVERIFY(window.form.Timer->Enabled());
@@ -369,7 +305,7 @@ void TestFenetre::hoverTokenBlinks()
 // A shown token moves with the pointer at once and stays a full second.
 void TestFenetre::hoverTokenFollowsThePointer()
 {
-    Window window(runtime);
+    GameWindow window(runtime);
     window.NewGame(1);
     window.PointAt(1);
     window.Tick();
@@ -385,7 +321,7 @@ void TestFenetre::hoverTokenFollowsThePointer()
 
 void TestFenetre::hiddenTokenReappearsOverTheNewColumn()
 {
-    Window window(runtime);
+    GameWindow window(runtime);
     window.NewGame(1);
     window.PointAt(1);
     window.Tick();
@@ -404,7 +340,7 @@ void TestFenetre::hiddenTokenReappearsOverTheNewColumn()
 // shown: the next tick erases, the one after shows the next player's token.
 void TestFenetre::firstTickAfterAMoveErases()
 {
-    Window window(runtime);
+    GameWindow window(runtime);
     window.NewGame(1);
     window.PointAt(3);
     window.Tick();
@@ -420,7 +356,7 @@ void TestFenetre::firstTickAfterAMoveErases()
 
 void TestFenetre::pointerMoveRightAfterAMoveShowsTheNextToken()
 {
-    Window window(runtime);
+    GameWindow window(runtime);
     window.NewGame(1);
     window.PointAt(3);
     window.Tick();
@@ -435,7 +371,7 @@ void TestFenetre::pointerMoveRightAfterAMoveShowsTheNextToken()
 
 void TestFenetre::blinkingRunsOnTheRealTimer()
 {
-    Window window(runtime);
+    GameWindow window(runtime);
     window.NewGame(1);
     window.PointAt(2);
     QTRY_COMPARE_WITH_TIMEOUT(window.DropRow(2), TokenOf(1), 5000);
@@ -453,7 +389,7 @@ void TestFenetre::newGameDrawsTheFirstPlayerAndReadsTheNames_data()
 void TestFenetre::newGameDrawsTheFirstPlayerAndReadsTheNames()
 {
     QFETCH(int, firstPlayer);
-    Window window(runtime);
+    GameWindow window(runtime);
     window.form.EditJoueur1->setText(QStringLiteral("Ann"));
     window.form.EditJoueur2->setText(QStringLiteral("Bob"));
     const int reseeds = runtime.Reseeds;
@@ -470,7 +406,7 @@ void TestFenetre::newGameDrawsTheFirstPlayerAndReadsTheNames()
 // game already cleared.
 void TestFenetre::newGameDuringAGameKeepsTheColumnAndTheBlink()
 {
-    Window window(runtime);
+    GameWindow window(runtime);
     window.NewGame(1);
     window.PlayIn(5);
     window.Tick();
@@ -507,7 +443,7 @@ void TestFenetre::typedNameIsTheWinnersName()
 {
     QFETCH(QString, keys);
     QFETCH(QString, winner);
-    Window window(runtime);
+    GameWindow window(runtime);
     window.form.EditJoueur1->setText(QStringLiteral("Ann"));
     window.NewGame(1);
     vcl::TEdit *box = window.form.EditJoueur1;
@@ -548,7 +484,7 @@ void TestFenetre::timerStopsAtTheFirstTickAfterAWin_data()
 void TestFenetre::timerStopsAtTheFirstTickAfterAWin()
 {
     QFETCH(bool, tickWhileBoxOpen);
-    Window window(runtime);
+    GameWindow window(runtime);
     window.NewGame(2);
     MessageBoxWatcher watcher;
     bool stoppedWhileOpen = false;

@@ -40,6 +40,7 @@ TFMain::TFMain()
     SetBounds(294, 118, 613, 292);
     setFont(vcl::SansSerif(11));
     CreerControles();
+    NommerPourLAccessibilite();
     Connecter();
 }
 
@@ -94,6 +95,19 @@ void TFMain::CreerControles()
     StringGrid->setFocus();
 }
 
+void TFMain::NommerPourLAccessibilite()
+{
+    PanelPlateau->setAccessibleName(QStringLiteral("Plateau"));
+    StringGrid->setAccessibleName(QStringLiteral("Plateau de jeu"));
+    PanelGeneral->setAccessibleName(QStringLiteral("Partie et joueurs"));
+    EditJoueur1->setAccessibleName(QStringLiteral("Nom du joueur 1, qui joue X"));
+    EditJoueur2->setAccessibleName(QStringLiteral("Nom du joueur 2, qui joue O"));
+    Label1->setAccessibleName(QStringLiteral("X : joueur 1"));
+    Label2->setAccessibleName(QStringLiteral("O : joueur 2"));
+    LabelJoueur1->setBuddy(EditJoueur1);
+    LabelJoueur2->setBuddy(EditJoueur2);
+}
+
 void TFMain::Connecter()
 {
     using vcl::Guarded;
@@ -107,6 +121,8 @@ void TFMain::Connecter()
             Guarded(this, &TFMain::StringGridMouseMove));
     connect(StringGrid, &vcl::TStringGrid::OnMouseDown, this,
             Guarded(this, &TFMain::StringGridMouseDown));
+    connect(StringGrid, &vcl::TStringGrid::OnKeyDown, this,
+            Guarded(this, &TFMain::StringGridKeyDown));
 }
 
 void TFMain::FormShow()
@@ -153,20 +169,28 @@ void TFMain::TimerTimer(QObject *Sender)
     }
 }
 
-// A showing hover token follows the pointer at once, for a full second; a hidden one reappears
-// over the new column at the next tick.
 void TFMain::StringGridMouseMove(int X)
 {
     if (FPlateau->JoueurCourant() == 0) {
         return;
     }
-    const int colonne = std::clamp(X / PasColonne, 0, TPlateau::Colonnes - 1);
-    if (colonne != FPlateau->Colonne() && Timer->Enabled() && Timer->Tag() == 1) {
+    ChoisirColonne(std::clamp(X / PasColonne, 0, TPlateau::Colonnes - 1));
+}
+
+// A showing hover token follows the selection at once, for a full second; a hidden one
+// reappears over the new column at the next tick.
+void TFMain::ChoisirColonne(int Colonne)
+{
+    if (Colonne == FPlateau->Colonne()) {
+        return;
+    }
+    if (Timer->Enabled() && Timer->Tag() == 1) {
         TimerTimer(nullptr);
-        FPlateau->SetColonne(colonne);
+        FPlateau->SetColonne(Colonne);
         TimerTimer(this);
     }
-    FPlateau->SetColonne(colonne);
+    FPlateau->SetColonne(Colonne);
+    StringGrid->Announce(QStringLiteral("Colonne %1").arg(Colonne + 1));
 }
 
 // Presses queued while a token fell arrive right after the move and fall within the delay.
@@ -180,4 +204,38 @@ void TFMain::StringGridMouseDown()
     }
     FPlateau->JouerCoup();
     FDernierClic = vcl::MonotonicNow();
+}
+
+// The keyboard selects a column as the pointer does, and drops the token as a press does.
+void TFMain::StringGridKeyDown(int Key)
+{
+    if (FPlateau->JoueurCourant() == 0) {
+        return;
+    }
+    const int colonne = FPlateau->Colonne();
+    const int derniere = TPlateau::Colonnes - 1;
+    switch (Key) {
+    case Qt::Key_Left:
+        ChoisirColonne(std::max(colonne - 1, 0));
+        break;
+    case Qt::Key_Right:
+        ChoisirColonne(std::min(colonne + 1, derniere));
+        break;
+    case Qt::Key_Home:
+        ChoisirColonne(0);
+        break;
+    case Qt::Key_End:
+        ChoisirColonne(derniere);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        StringGridMouseDown();
+        break;
+    default:
+        if (Key >= Qt::Key_1 && Key <= Qt::Key_1 + derniere) {
+            ChoisirColonne(Key - Qt::Key_1);
+        }
+    }
 }

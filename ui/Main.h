@@ -38,13 +38,16 @@ public:
     void TimerTimer(QObject *Sender);
     void StringGridMouseMove(int X);
     void StringGridMouseDown();
+    void StringGridKeyDown(int Key);
 
     // The board, once the window has been shown.
     const TPlateau *Plateau() const { return FPlateau.get(); }
 
 private:
     void CreerControles();
+    void NommerPourLAccessibilite();
     void Connecter();
+    void ChoisirColonne(int Colonne);
 
     std::unique_ptr<TPlateau> FPlateau;
     // When the last accepted click's move finished, on the monotonic clock; none before the

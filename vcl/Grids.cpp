@@ -1,7 +1,10 @@
 #include "Grids.h"
 
 #include "Graphics.h"
+#include "GridAccessible.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -23,6 +26,11 @@ TStringGrid::TStringGrid(QWidget *parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool accessible = [] {
+        QAccessible::installFactory(&TGridAccessible::Factory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
 }
 
 QString TStringGrid::Cells(int col, int row) const
@@ -93,11 +101,17 @@ void TStringGrid::paintEvent(QPaintEvent *event)
 }
 
 // The platform's sunken edge: a shadow and a dark shadow on the top and left, a highlight and
-// a light line on the bottom and right.
+// a light line on the bottom and right. With the keyboard focus its inner line takes the
+// highlight colour, which leaves the cells as they are.
 void TStringGrid::PaintEdge(QPainter &painter) const
 {
     DrawBevel(painter, rect(), clBtnShadow, clBtnHighlight);
-    DrawBevel(painter, rect().adjusted(1, 1, -1, -1), cl3DDkShadow, clBtnFace);
+    const QRect inner = rect().adjusted(1, 1, -1, -1);
+    if (hasFocus()) {
+        DrawBevel(painter, inner, clHighlight, clHighlight);
+    } else {
+        DrawBevel(painter, inner, cl3DDkShadow, clBtnFace);
+    }
 }
 
 // The fixed row and the line below it make one plain band; the board cells are separated by
@@ -135,6 +149,19 @@ void TStringGrid::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint client = event->position().toPoint() - contentsRect().topLeft();
     emit OnMouseMove(client.x(), client.y());
+}
+
+// Carried in the grid's accessible description, announced even when it repeats the last one.
+void TStringGrid::Announce(const QString &text)
+{
+    setAccessibleDescription(text);
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent *event)
+{
+    emit OnKeyDown(event->key());
 }
 
 // A double click's second press arrives here as well (through mouseDoubleClickEvent), as an

@@ -51,14 +51,19 @@ public:
     // Where a cell is drawn, in the widget's own coordinates.
     QRect CellRect(int col, int row) const;
 
+    // Tells assistive technology what just happened on the grid.
+    void Announce(const QString &text);
+
 signals:
     void OnMouseMove(int X, int Y);
     void OnMouseDown(Qt::MouseButton button, int X, int Y);
+    void OnKeyDown(int Key);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString &Cell(int col, int row);

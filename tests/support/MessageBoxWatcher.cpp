@@ -21,6 +21,8 @@ void MessageBoxWatcher::Poll()
         if (WhileOpen) {
             WhileOpen(*box);
         }
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        if (box->isVisible()) {
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        }
     }
 }

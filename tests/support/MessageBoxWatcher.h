@@ -23,7 +23,7 @@ public:
     MessageBoxWatcher();
 
     QList<ShownMessage> Messages;
-    // Runs while each box is open, before it is dismissed.
+    // Runs while each box is open, before it is dismissed; it may dismiss the box itself.
     std::function<void(QMessageBox &)> WhileOpen;
 
 private:

@@ -1,0 +1,62 @@
+#include "GameWindow.h"
+
+#include <QTest>
+
+namespace {
+constexpr int ColumnPitch = 48;
+} // namespace
+
+GameWindow::GameWindow(FakeRuntime &runtime) : runtime(runtime)
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        qFatal("the window never showed");
+    }
+    // Qt drops a move to where the pointer already is: start each window away from the grid.
+    QTest::mouseMove(form.ButtonNouvellePartie);
+}
+
+void GameWindow::NewGame(int firstPlayer)
+{
+    runtime.Draws = {firstPlayer - 1};
+    QTest::mouseClick(form.ButtonNouvellePartie, Qt::LeftButton);
+}
+
+void GameWindow::PointAt(int column)
+{
+    PointAtX(column * ColumnPitch + 20);
+}
+
+void GameWindow::PointAtX(int x)
+{
+    QTest::mouseMove(form.StringGrid, QPoint(x + vcl::TStringGrid::BorderWidth, 150));
+}
+
+void GameWindow::Press(Qt::MouseButton button)
+{
+    QTest::mousePress(form.StringGrid, button, {}, QPoint(100, 150));
+    QTest::mouseRelease(form.StringGrid, button, {}, QPoint(100, 150));
+}
+
+void GameWindow::PlayIn(int column)
+{
+    runtime.Advance(std::chrono::milliseconds(500));
+    PointAt(column);
+    Press();
+}
+
+int GameWindow::Tokens() const
+{
+    int count = 0;
+    for (int col = 0; col < TPlateau::Colonnes; ++col) {
+        for (int row = 0; row < TPlateau::Lignes; ++row) {
+            count += Plateau().Case(col, row) != 0;
+        }
+    }
+    return count;
+}
+
+QString TokenOf(int player)
+{
+    return player == 1 ? QStringLiteral(" X") : QStringLiteral(" O");
+}

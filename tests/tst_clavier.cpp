@@ -1,0 +1,256 @@
+// Play from the keyboard, and the board as assistive technology sees it.
+
+#include "FakeRuntime.h"
+#include "GameWindow.h"
+#include "MessageBoxWatcher.h"
+
+#include "vcl/Graphics.h"
+
+#include <QAccessible>
+#include <QTest>
+
+namespace {
+
+// What a screen reader reads out when the board announces something.
+QString Announced(const GameWindow &window)
+{
+    return QAccessible::queryAccessibleInterface(window.form.StringGrid)
+            ->text(QAccessible::Description);
+}
+
+} // namespace
+
+class TestClavier : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void keysSelectAColumn_data();
+    void keysSelectAColumn();
+    void selectedColumnShowsTheTokenAtOnce();
+    void dropKeysPlayLikeAPress_data();
+    void dropKeysPlayLikeAPress();
+    void keysDoNothingWithoutAGame();
+    void wholeGameFromTheKeyboard();
+    void gridShowsItHasTheFocus();
+    void everyControlHasAnAccessibleName();
+    void boardIsATableOfTokens();
+    void movesAndTheEndAreAnnounced();
+
+private:
+    void Key(GameWindow &window, Qt::Key key) { QTest::keyClick(window.form.StringGrid, key); }
+
+    FakeRuntime runtime;
+};
+
+void TestClavier::init()
+{
+    runtime.Draws.clear();
+}
+
+void TestClavier::keysSelectAColumn_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("left") << 3 << Qt::Key_Left << 2;
+    QTest::newRow("left at the edge") << 0 << Qt::Key_Left << 0;
+    QTest::newRow("right") << 3 << Qt::Key_Right << 4;
+    QTest::newRow("right at the edge") << 6 << Qt::Key_Right << 6;
+    QTest::newRow("home") << 4 << Qt::Key_Home << 0;
+    QTest::newRow("end") << 1 << Qt::Key_End << 6;
+    QTest::newRow("1") << 4 << Qt::Key_1 << 0;
+    QTest::newRow("5") << 0 << Qt::Key_5 << 4;
+    QTest::newRow("7") << 0 << Qt::Key_7 << 6;
+    QTest::newRow("8 is no column") << 2 << Qt::Key_8 << 2;
+    QTest::newRow("0 is no column") << 2 << Qt::Key_0 << 2;
+}
+
+void TestClavier::keysSelectAColumn()
+{
+    QFETCH(int, from);
+    QFETCH(Qt::Key, key);
+    QFETCH(int, to);
+    GameWindow window(runtime);
+    window.NewGame(1);
+    window.PointAt(from);
+    Key(window, key);
+    QCOMPARE(window.Plateau().Colonne(), to);
+}
+
+// As when the pointer enters a column: a shown token jumps there for a full second, a hidden
+// one appears there at the next tick.
+void TestClavier::selectedColumnShowsTheTokenAtOnce()
+{
+    GameWindow window(runtime);
+    window.NewGame(2);
+    Key(window, Qt::Key_Home);
+    window.Tick();
+    QTest::qWait(300);
+
+    Key(window, Qt::Key_Right);
+    QCOMPARE(window.DropRow(0), QString());
+    QCOMPARE(window.DropRow(1), TokenOf(2));
+    QVERIFY(window.form.Timer->RemainingTime() > 900);
+
+    window.Tick();
+    Key(window, Qt::Key_End);
+    QCOMPARE(window.DropRow(6), QString());
+    window.Tick();
+    QCOMPARE(window.DropRow(6), TokenOf(2));
+}
+
+void TestClavier::dropKeysPlayLikeAPress_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("down") << Qt::Key_Down;
+    QTest::newRow("return") << Qt::Key_Return;
+    QTest::newRow("enter") << Qt::Key_Enter;
+    QTest::newRow("space") << Qt::Key_Space;
+}
+
+// Including the rule that a drop coming less than 0.1 s after the previous move is ignored.
+void TestClavier::dropKeysPlayLikeAPress()
+{
+    QFETCH(Qt::Key, key);
+    GameWindow window(runtime);
+    window.NewGame(1);
+    Key(window, Qt::Key_3);
+    Key(window, key);
+    QCOMPARE(window.Plateau().Case(2, 5), 1);
+
+    runtime.Advance(std::chrono::milliseconds(50));
+    Key(window, key);
+    QCOMPARE(window.Tokens(), 1);
+    runtime.Advance(std::chrono::milliseconds(50));
+    Key(window, key);
+    QCOMPARE(window.Plateau().Case(2, 4), 2);
+}
+
+void TestClavier::keysDoNothingWithoutAGame()
+{
+    GameWindow window(runtime);
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_End, Qt::Key_2, Qt::Key_Return}) {
+        Key(window, key);
+    }
+    QCOMPARE(window.Plateau().Colonne(), 3);
+    QCOMPARE(window.Tokens(), 0);
+    QCOMPARE(Announced(window), QString());
+}
+
+// Tab to the button, start, Shift+Tab back to the board, play, and dismiss the box with Return.
+void TestClavier::wholeGameFromTheKeyboard()
+{
+    GameWindow window(runtime);
+    QApplication::setActiveWindow(&window.form);
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    runtime.Draws = {0};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), window.form.StringGrid);
+    MessageBoxWatcher watcher;
+    watcher.WhileOpen = [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Return); };
+
+    for (const Qt::Key column :
+         {Qt::Key_1, Qt::Key_2, Qt::Key_1, Qt::Key_2, Qt::Key_1, Qt::Key_2, Qt::Key_1}) {
+        runtime.Advance(std::chrono::milliseconds(500));
+        QTest::keyClick(QApplication::focusWidget(), column);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
+    QCOMPARE(watcher.Messages.size(), 1);
+    QCOMPARE(watcher.Messages[0].Text, QStringLiteral("Joueur 1\r\nis the winner !"));
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(window.Plateau().JoueurCourant(), 0);
+    QCOMPARE(window.Tokens(), 7);
+}
+
+// The grid's inner edge takes the highlight colour while it has the focus; the cells keep
+// their look.
+void TestClavier::gridShowsItHasTheFocus()
+{
+    GameWindow window(runtime);
+    QApplication::setActiveWindow(&window.form);
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    vcl::TStringGrid &grid = *window.form.StringGrid;
+    const auto look = [&grid] { return grid.grab().toImage(); };
+
+    QVERIFY(grid.hasFocus());
+    const QImage focused = look();
+    window.form.EditJoueur1->setFocus();
+    QTRY_VERIFY(!grid.hasFocus());
+    const QImage unfocused = look();
+
+    QCOMPARE(focused.pixelColor(1, 1), vcl::clHighlight);
+    QCOMPARE(unfocused.pixelColor(1, 1), vcl::cl3DDkShadow);
+    const QRect cells = grid.contentsRect();
+    QCOMPARE(focused.copy(cells), unfocused.copy(cells));
+}
+
+void TestClavier::everyControlHasAnAccessibleName()
+{
+    GameWindow window(runtime);
+    const QList<QWidget *> controls = window.form.findChildren<QWidget *>();
+    QVERIFY(controls.size() >= 10);
+    for (QWidget *control : controls) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(accessible);
+        QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(),
+                 qPrintable(control->metaObject()->className()));
+    }
+}
+
+void TestClavier::boardIsATableOfTokens()
+{
+    GameWindow window(runtime);
+    window.NewGame(1);
+    window.PlayIn(3);
+    window.PlayIn(3);
+
+    QAccessibleInterface *board = QAccessible::queryAccessibleInterface(window.form.StringGrid);
+    QCOMPARE(board->role(), QAccessible::Table);
+    QAccessibleTableInterface *table = board->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 7);
+    QCOMPARE(table->columnCount(), 7);
+    QCOMPARE(board->childCount(), 49);
+    QCOMPARE(table->cellAt(6, 3)->text(QAccessible::Name), QStringLiteral("X"));
+    QCOMPARE(table->cellAt(5, 3)->text(QAccessible::Name), QStringLiteral("O"));
+    QCOMPARE(table->cellAt(4, 3)->text(QAccessible::Name), QString());
+    QCOMPARE(table->cellAt(6, 3)->role(), QAccessible::Cell);
+    QCOMPARE(board->indexOfChild(table->cellAt(6, 3)), 6 * 7 + 3);
+    QCOMPARE(table->cellAt(6, 3)->parent(), board);
+    QVERIFY(table->cellAt(7, 0) == nullptr);
+}
+
+// The selected column, each move with where its token landed, and the end of the game; the
+// end is announced before its message box opens.
+void TestClavier::movesAndTheEndAreAnnounced()
+{
+    GameWindow window(runtime);
+    window.form.EditJoueur2->setText(QStringLiteral("Bob"));
+    window.NewGame(2);
+    window.PointAt(4);
+    QCOMPARE(Announced(window), QStringLiteral("Colonne 5"));
+    window.Press();
+    QCOMPARE(Announced(window), QStringLiteral("Bob (O) : colonne 5, ligne 1"));
+    Key(window, Qt::Key_Right);
+    QCOMPARE(Announced(window), QStringLiteral("Colonne 6"));
+
+    MessageBoxWatcher watcher;
+    QString announcedWhileOpen;
+    watcher.WhileOpen = [&](QMessageBox &) { announcedWhileOpen = Announced(window); };
+    for (const int column : {5, 4, 5, 4, 5}) {
+        window.PlayIn(column);
+    }
+    QCOMPARE(Announced(window), QStringLiteral("Joueur 1 (X) : colonne 6, ligne 3"));
+    window.PlayIn(4);
+
+    QCOMPARE(watcher.Messages.size(), 1);
+    QCOMPARE(announcedWhileOpen, QStringLiteral("Bob is the winner !"));
+}
+
+QTEST_MAIN(TestClavier)
+#include "tst_clavier.moc"

@@ -1,0 +1,168 @@
+#include "GridAccessible.h"
+
+#include "Grids.h"
+
+namespace vcl {
+
+namespace {
+
+int IndexOf(int row, int column)
+{
+    return row * TStringGrid::ColCount + column;
+}
+
+class TCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
+{
+public:
+    TCellAccessible(TStringGrid *grid, int row, int column)
+        : FGrid(grid), FRow(row), FColumn(column)
+    { }
+
+    bool isValid() const override { return FGrid; }
+    QObject *object() const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return table(); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString &) override { }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return FGrid && t == QAccessible::Name ? FGrid->Cells(FColumn, FRow).trimmed() : QString();
+    }
+
+    QRect rect() const override
+    {
+        if (!FGrid) {
+            return {};
+        }
+        const QRect cell = FGrid->CellRect(FColumn, FRow);
+        return {FGrid->mapToGlobal(cell.topLeft()), cell.size()};
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = !FGrid || !FGrid->isVisible();
+        return state;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TableCellInterface
+                ? static_cast<QAccessibleTableCellInterface *>(this)
+                : nullptr;
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return FColumn; }
+    int rowIndex() const override { return FRow; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface *table() const override
+    {
+        return QAccessible::queryAccessibleInterface(FGrid);
+    }
+
+private:
+    QPointer<TStringGrid> FGrid;
+    int FRow;
+    int FColumn;
+};
+
+} // namespace
+
+TGridAccessible::TGridAccessible(TStringGrid *grid)
+    : QAccessibleWidget(grid, QAccessible::Table) { }
+
+TGridAccessible::~TGridAccessible()
+{
+    for (const QAccessible::Id id : std::as_const(FCells)) {
+        QAccessible::deleteAccessibleInterface(id);
+    }
+}
+
+QAccessibleInterface *TGridAccessible::Factory(const QString &, QObject *object)
+{
+    auto *grid = qobject_cast<TStringGrid *>(object);
+    return grid ? new TGridAccessible(grid) : nullptr;
+}
+
+TStringGrid *TGridAccessible::Grid() const
+{
+    return static_cast<TStringGrid *>(widget());
+}
+
+void *TGridAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    return type == QAccessible::TableInterface ? static_cast<QAccessibleTableInterface *>(this)
+                                               : QAccessibleWidget::interface_cast(type);
+}
+
+QAccessibleInterface *TGridAccessible::cellAt(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) {
+        return nullptr;
+    }
+    const int index = IndexOf(row, column);
+    if (!FCells.contains(index)) {
+        FCells.insert(
+                index,
+                QAccessible::registerAccessibleInterface(new TCellAccessible(Grid(), row, column)));
+    }
+    return QAccessible::accessibleInterface(FCells.value(index));
+}
+
+QAccessibleInterface *TGridAccessible::child(int index) const
+{
+    return cellAt(index / columnCount(), index % columnCount());
+}
+
+int TGridAccessible::childCount() const
+{
+    return rowCount() * columnCount();
+}
+
+int TGridAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    auto *cell = const_cast<QAccessibleInterface *>(child)->tableCellInterface();
+    return cell ? IndexOf(cell->rowIndex(), cell->columnIndex()) : -1;
+}
+
+QAccessibleInterface *TGridAccessible::childAt(int x, int y) const
+{
+    const QPoint local = Grid()->mapFromGlobal(QPoint(x, y));
+    for (int index = 0; index < childCount(); ++index) {
+        if (Grid()->CellRect(index % columnCount(), index / columnCount()).contains(local)) {
+            return child(index);
+        }
+    }
+    return nullptr;
+}
+
+QString TGridAccessible::columnDescription(int column) const
+{
+    return QString::number(column + 1);
+}
+
+QString TGridAccessible::rowDescription(int row) const
+{
+    return QString::number(row + 1);
+}
+
+int TGridAccessible::columnCount() const
+{
+    return TStringGrid::ColCount;
+}
+
+int TGridAccessible::rowCount() const
+{
+    return TStringGrid::RowCount;
+}
+
+} // namespace vcl

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QHash>
+
+namespace vcl {
+
+class TStringGrid;
+
+// How assistive technology sees a string grid: a table of ColCount columns by RowCount rows
+// whose cells are named by their text without its padding ("X", "O" or empty).
+class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
+{
+public:
+    explicit TGridAccessible(TStringGrid *grid);
+    ~TGridAccessible() override;
+
+    // The factory that gives every string grid this interface.
+    static QAccessibleInterface *Factory(const QString &className, QObject *object);
+
+    void *interface_cast(QAccessible::InterfaceType type) override;
+    QAccessibleInterface *child(int index) const override;
+    int childCount() const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+    QAccessibleInterface *childAt(int x, int y) const override;
+
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QAccessibleInterface *cellAt(int row, int column) const override;
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface *> selectedCells() const override { return {}; }
+    QString columnDescription(int column) const override;
+    QString rowDescription(int row) const override;
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override;
+    int rowCount() const override;
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent *) override { }
+
+    TStringGrid *Grid() const;
+
+private:
+    // Cell interfaces are made on demand and live as long as the grid's.
+    mutable QHash<int, QAccessible::Id> FCells;
+};
+
+} // namespace vcl
