@@ -16,16 +16,14 @@ QFont SansSerif(int pixelHeight, bool bold)
     return font;
 }
 
+// Filled rather than stroked, so that each line covers its pixels exactly at any scale.
 void DrawBevel(QPainter &painter, const QRect &rect, const QColor &topLeft,
                const QColor &bottomRight)
 {
-    const QRect edge = rect.adjusted(0, 0, -1, -1);
-    painter.setPen(topLeft);
-    painter.drawLine(edge.bottomLeft(), edge.topLeft());
-    painter.drawLine(edge.topLeft(), edge.topRight());
-    painter.setPen(bottomRight);
-    painter.drawLine(edge.topRight(), edge.bottomRight());
-    painter.drawLine(edge.bottomRight(), edge.bottomLeft());
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), topLeft);
+    painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), topLeft);
+    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), bottomRight);
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), bottomRight);
 }
 
 } // namespace vcl

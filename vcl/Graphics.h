@@ -26,7 +26,7 @@ inline const QColor clHighlightText {255, 255, 255};
 // original face rarely exists; a face with the same metrics stands in for it.
 QFont SansSerif(int pixelHeight, bool bold = false);
 
-// A one-pixel bevel along the inside of rect: one colour on the top and left edges, another on
+// A one-pixel bevel along the inside edge of rect: one colour on the top and left edges, another on
 // the bottom and right.
 void DrawBevel(QPainter &painter, const QRect &rect, const QColor &topLeft,
                const QColor &bottomRight);

@@ -1,0 +1,326 @@
+// The window on a screen of twice the usual density (run with QT_SCALE_FACTOR=2): it shows at
+// twice its size as a whole, as sharp as on an ordinary screen, and reads the pointer in its own
+// pixels.
+
+#include "FakeRuntime.h"
+
+#include "ui/Main.h"
+#include "vcl/Graphics.h"
+
+#include <QHash>
+#include <QTest>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr int Scale = 2;
+constexpr int GridEdge = vcl::TStringGrid::BorderWidth;
+constexpr int ColumnPitch = vcl::TStringGrid::DefaultColWidth + vcl::TStringGrid::GridLineWidth;
+// No control paints in it: a pixel left in this colour was never painted, where grab() would
+// leave whatever the memory held.
+const QColor Unpainted {255, 0, 255};
+
+QRect Scaled(const QRect &rect)
+{
+    return {rect.topLeft() * Scale, rect.size() * Scale};
+}
+
+// The window as a screen of that pixel density shows it, in device pixels.
+QImage Drawn(QWidget &window, int scale)
+{
+    QImage image(window.size() * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Unpainted);
+    window.render(&image);
+    return image;
+}
+
+// Where a text's ink lies in an area: the pixels far lighter or darker than the area's border,
+// which the text does not reach.
+QRect InkIn(const QImage &image, const QRect &area)
+{
+    std::vector<int> border;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        border.push_back(qGray(image.pixel(x, area.top())));
+        border.push_back(qGray(image.pixel(x, area.bottom())));
+    }
+    std::nth_element(border.begin(), border.begin() + border.size() / 2, border.end());
+    const int background = border[border.size() / 2];
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qAbs(qGray(image.pixel(x, y)) - background) > 100) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return ink;
+}
+
+QString Describe(const QRect &rect)
+{
+    return QStringLiteral("(%1, %2) %3x%4")
+            .arg(rect.x())
+            .arg(rect.y())
+            .arg(rect.width())
+            .arg(rect.height());
+}
+
+QString Describe(const QImage &image, QPoint pixel)
+{
+    return QStringLiteral("%1 at device pixel (%2, %3)")
+            .arg(image.pixelColor(pixel).name())
+            .arg(pixel.x())
+            .arg(pixel.y());
+}
+
+// The same ink at twice the size and place, give or take a device pixel of hinting per edge.
+bool InkScales(const QRect &ordinary, const QRect &dense)
+{
+    const QRect expected = Scaled(ordinary);
+    return !ordinary.isEmpty() && qAbs(dense.left() - expected.left()) <= 2
+            && qAbs(dense.top() - expected.top()) <= 2
+            && qAbs(dense.right() - expected.right()) <= 2
+            && qAbs(dense.bottom() - expected.bottom()) <= 2;
+}
+
+} // namespace
+
+class TestEchelle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowIsTwiceAsLarge();
+    void gridLinesAndCellsDouble_data();
+    void gridLinesAndCellsDouble();
+    void boardIsTheOrdinaryBoardDoubled();
+    void boardStaysSharp_data();
+    void boardStaysSharp();
+    void textsScaleInPlace_data();
+    void textsScaleInPlace();
+    void pointerPicksTheColumnInWindowPixels_data();
+    void pointerPicksTheColumnInWindowPixels();
+    void droppedTokenScalesInPlace();
+
+private:
+    QWidget *Control(const QString &name) const;
+    QPoint InWindow(QPoint inGrid) const;
+    QRect CellInWindow(int col, int row) const;
+    void CheckInkScales(const QRect &area);
+
+    FakeRuntime runtime;
+    TFMain window;
+};
+
+void TestEchelle::initTestCase()
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+void TestEchelle::windowIsTwiceAsLarge()
+{
+    QCOMPARE(window.devicePixelRatio(), qreal(Scale));
+    const QPixmap shown = window.grab();
+    QCOMPARE(shown.devicePixelRatio(), qreal(Scale));
+    QCOMPARE(shown.size(), QSize(1226, 584));
+    QCOMPARE(window.size(), QSize(613, 292));
+}
+
+void TestEchelle::gridLinesAndCellsDouble_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QColor>("colour");
+    // Device pixels of the grid's client area, inside its 4-pixel edge.
+    QTest::newRow("drop row band, its line included") << QRect(0, 0, 670, 82) << vcl::clInfoBk;
+    QTest::newRow("board cell (0, 0)") << QRect(0, 82, 92, 78) << vcl::clWhite;
+    QTest::newRow("line right of column 0") << QRect(92, 82, 4, 488) << vcl::clBtnFace;
+    QTest::newRow("cell (1, 1), past its lines") << QRect(96, 164, 92, 78) << vcl::clWhite;
+    QTest::newRow("line below board row 0") << QRect(0, 160, 670, 4) << vcl::clBtnFace;
+    QTest::newRow("line right of column 5") << QRect(572, 82, 4, 488) << vcl::clBtnFace;
+    QTest::newRow("line below board row 4") << QRect(0, 488, 670, 4) << vcl::clBtnFace;
+    QTest::newRow("board cell (6, 5)") << QRect(576, 492, 92, 78) << vcl::clWhite;
+}
+
+void TestEchelle::gridLinesAndCellsDouble()
+{
+    QFETCH(QRect, area);
+    QFETCH(QColor, colour);
+    const QImage shown = Drawn(window, Scale);
+    const QRect inWindow = area.translated(InWindow({0, 0}) * Scale);
+    for (int y = inWindow.top(); y <= inWindow.bottom(); ++y) {
+        for (int x = inWindow.left(); x <= inWindow.right(); ++x) {
+            if (shown.pixelColor(x, y) != colour) {
+                QFAIL(qPrintable(Describe(shown, {x, y})));
+            }
+        }
+    }
+}
+
+// Lines, edges, the drop row and the cells of the empty board: each ordinary pixel becomes a
+// two-by-two block of the same colour, none shifted by half a pixel.
+void TestEchelle::boardIsTheOrdinaryBoardDoubled()
+{
+    const QImage ordinary = Drawn(window, 1);
+    const QImage dense = Drawn(window, Scale);
+    const QRect board = window.PanelPlateau->geometry();
+    QString firstDifference;
+    for (int y = board.top(); y <= board.bottom() && firstDifference.isEmpty(); ++y) {
+        for (int x = board.left(); x <= board.right() && firstDifference.isEmpty(); ++x) {
+            for (const QPoint pixel : {QPoint(2 * x, 2 * y), QPoint(2 * x + 1, 2 * y + 1)}) {
+                if (dense.pixel(pixel) != ordinary.pixel(x, y)) {
+                    firstDifference = Describe(dense, pixel) + QStringLiteral(", not ")
+                            + ordinary.pixelColor(x, y).name();
+                }
+            }
+        }
+    }
+    QVERIFY2(firstDifference.isEmpty(), qPrintable(firstDifference));
+}
+
+void TestEchelle::boardStaysSharp_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::newRow("ordinary screen") << 1;
+    QTest::newRow("dense screen") << Scale;
+}
+
+// Every pixel of the empty board is painted, in one of its own colours: nothing blended.
+void TestEchelle::boardStaysSharp()
+{
+    QFETCH(int, scale);
+    const std::set<QRgb> own {vcl::clWhite.rgb(),      vcl::clInfoBk.rgb(),
+                              vcl::clBtnFace.rgb(),    vcl::clBtnShadow.rgb(),
+                              vcl::cl3DDkShadow.rgb(), vcl::clBtnHighlight.rgb(),
+                              vcl::clHighlight.rgb()};
+    const QImage shown = Drawn(window, scale);
+    const QRect board = window.PanelPlateau->geometry();
+    const QRect pixels {board.topLeft() * scale, board.size() * scale};
+    QString foreign;
+    for (int y = pixels.top(); y <= pixels.bottom() && foreign.isEmpty(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right() && foreign.isEmpty(); ++x) {
+            if (!own.contains(shown.pixel(x, y))) {
+                foreign = Describe(shown, {x, y});
+            }
+        }
+    }
+    QVERIFY2(foreign.isEmpty(), qPrintable(foreign));
+}
+
+void TestEchelle::textsScaleInPlace_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("frame");
+    QTest::newRow("new game button") << "ButtonNouvellePartie" << 3;
+    QTest::newRow("X legend") << "Label1" << 0;
+    QTest::newRow("O legend") << "Label2" << 0;
+    QTest::newRow("player 1 label") << "LabelJoueur1" << 0;
+    QTest::newRow("player 2 label") << "LabelJoueur2" << 0;
+    QTest::newRow("player 1 name box") << "EditJoueur1" << 3;
+    QTest::newRow("player 2 name box") << "EditJoueur2" << 3;
+}
+
+// Each text lands where the ordinary window has it, at twice the size.
+void TestEchelle::textsScaleInPlace()
+{
+    QFETCH(QString, control);
+    QFETCH(int, frame);
+    const QWidget *widget = Control(control);
+    const QRect area = QRect(widget->mapTo(&window, QPoint()), widget->size())
+                               .adjusted(frame, frame, -frame, -frame);
+    CheckInkScales(area);
+}
+
+void TestEchelle::pointerPicksTheColumnInWindowPixels_data()
+{
+    QTest::addColumn<int>("gridX");
+    QTest::addColumn<int>("column");
+    // Read as device pixels, the same places would give columns 0, 1, 2, 5 and 6.
+    QTest::newRow("first pixel of column 0") << 0 << 0;
+    QTest::newRow("line right of column 0") << 47 << 0;
+    QTest::newRow("first pixel of column 1") << 48 << 1;
+    QTest::newRow("middle of column 2") << 120 << 2;
+    QTest::newRow("middle of column 6") << 310 << 6;
+}
+
+// The hover token follows the pointer and shows in the picked column's place in the drop row.
+void TestEchelle::pointerPicksTheColumnInWindowPixels()
+{
+    QFETCH(int, gridX);
+    QFETCH(int, column);
+    // The first row starts a game, player 1 to move.
+    if (window.Plateau()->JoueurCourant() == 0) {
+        runtime.Draws = {0};
+        window.ButtonNouvellePartie->click();
+        QCOMPARE(window.Plateau()->JoueurCourant(), 1);
+    }
+    // Qt drops a move to where the pointer already is.
+    QTest::mouseMove(window.windowHandle(), InWindow({gridX + 1, 150}));
+    QTest::mouseMove(window.windowHandle(), InWindow({gridX, 150}));
+    QCOMPARE(window.Plateau()->Colonne(), column);
+
+    const QRect dropRow = Scaled(CellInWindow(0, 0).united(CellInWindow(6, 0)));
+    const QRect cell = Scaled(CellInWindow(column, 0));
+    QRect ink;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+            (ink = InkIn(window.grab().toImage(), dropRow), cell.contains(ink)),
+            qPrintable(Describe(ink) + QStringLiteral(" is not within ") + Describe(cell)), 10000);
+    QCOMPARE(window.StringGrid->Cells(column, 0), QStringLiteral(" X"));
+}
+
+// Player 1 drops a token where the pointer's tests left the selection.
+void TestEchelle::droppedTokenScalesInPlace()
+{
+    QVERIFY(window.Plateau()->JoueurCourant() != 0);
+    const int column = window.Plateau()->Colonne();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      InWindow({column * ColumnPitch + 20, 150}));
+    QCOMPARE(window.Plateau()->Case(column, TPlateau::Lignes - 1), 1);
+    CheckInkScales(CellInWindow(column, TPlateau::Lignes));
+}
+
+QWidget *TestEchelle::Control(const QString &name) const
+{
+    const QHash<QString, QWidget *> controls {
+            {QStringLiteral("ButtonNouvellePartie"), window.ButtonNouvellePartie},
+            {QStringLiteral("Label1"), window.Label1},
+            {QStringLiteral("Label2"), window.Label2},
+            {QStringLiteral("LabelJoueur1"), window.LabelJoueur1},
+            {QStringLiteral("LabelJoueur2"), window.LabelJoueur2},
+            {QStringLiteral("EditJoueur1"), window.EditJoueur1},
+            {QStringLiteral("EditJoueur2"), window.EditJoueur2}};
+    return controls.value(name);
+}
+
+// A point of the grid's client area, in the window's own pixels.
+QPoint TestEchelle::InWindow(QPoint inGrid) const
+{
+    return window.StringGrid->mapTo(&window, inGrid + QPoint(GridEdge, GridEdge));
+}
+
+QRect TestEchelle::CellInWindow(int col, int row) const
+{
+    const QRect cell = window.StringGrid->CellRect(col, row);
+    return cell.translated(window.StringGrid->mapTo(&window, QPoint()));
+}
+
+void TestEchelle::CheckInkScales(const QRect &area)
+{
+    const QRect ordinary = InkIn(Drawn(window, 1), area);
+    const QRect dense = InkIn(Drawn(window, Scale), Scaled(area));
+    QVERIFY2(InkScales(ordinary, dense),
+             qPrintable(Describe(ordinary) + QStringLiteral(" drawn as ") + Describe(dense)));
+}
+
+int main(int argc, char *argv[])
+{
+    vcl::TApplication application(argc, argv);
+    TestEchelle test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_echelle.moc"
