@@ -66,6 +66,12 @@ bool TJoueur::Jouer(int Colonne)
     return true;
 }
 
+void TJoueur::Reprendre()
+{
+    FPlateau.CaseRef(FPlateau.FDernierCoup.x(), FPlateau.FDernierCoup.y()) = 0;
+    ++FPionsRestants;
+}
+
 TPlateau::TPlateau(vcl::TPanel &Panel, vcl::TStringGrid &Grille)
     : FPanel(Panel), FGrille(Grille), FJoueurs {TJoueur(*this), TJoueur(*this)}
 {
@@ -94,10 +100,16 @@ int TPlateau::LigneLibre(int Colonne) const
 void TPlateau::JouerCoup()
 {
     TJoueur &joueur = Joueur(FJoueurCourant);
+    const QPoint coupPrecedent = FDernierCoup;
     if (!joueur.Jouer(FColonne)) {
         return;
     }
-    AnimerChute(joueur.Numero(), FDernierCoup.x(), FDernierCoup.y());
+    try {
+        AnimerChute(joueur.Numero(), FDernierCoup.x(), FDernierCoup.y());
+    } catch (...) {
+        AnnulerCoup(joueur, coupPrecedent);
+        throw;
+    }
     FGrille.Announce(DescriptionDuCoup(joueur, FDernierCoup));
     const int fin = TesterFin();
     if (fin == -1) {
@@ -107,6 +119,17 @@ void TPlateau::JouerCoup()
     } else {
         FJoueurCourant = FJoueurCourant % 2 + 1;
     }
+}
+
+// A fall cut short by a fault takes the move back whole: the board, the grid and the turn are
+// as before the press.
+void TPlateau::AnnulerCoup(TJoueur &Joueur, QPoint CoupPrecedent)
+{
+    for (int ligne = -1; ligne <= FDernierCoup.y(); ++ligne) {
+        AfficherPion(0, QPoint(FDernierCoup.x(), ligne));
+    }
+    Joueur.Reprendre();
+    FDernierCoup = CoupPrecedent;
 }
 
 // Only lines through the last token can have been completed by it. A line of four or more

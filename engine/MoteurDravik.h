@@ -34,6 +34,8 @@ public:
     void Preparer(const QString &Nom, int Numero);
     // Drops this player's token into a column; false when the column is full.
     bool Jouer(int Colonne);
+    // Takes back the token this player placed last.
+    void Reprendre();
 
     const QString &Nom() const { return FNom; }
     int Numero() const { return FNumero; }
@@ -92,6 +94,7 @@ private:
     friend class TJoueur;
 
     int &CaseRef(int Colonne, int Ligne);
+    void AnnulerCoup(TJoueur &Joueur, QPoint CoupPrecedent);
     int Alignes(TDirection Direction) const;
     void EffacerGrille();
 

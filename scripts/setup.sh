@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation)
 if [[ ${1:-play} == test ]]; then
-    packages+=(xvfb xauth xdotool libxcb1-dev pkgconf desktop-file-utils appstream dpkg-dev file)
+    packages+=(xvfb xauth xdotool libxcb1-dev libx11-dev pkgconf valgrind)
+    packages+=(desktop-file-utils appstream dpkg-dev file)
 fi
 
 missing=()

@@ -3,6 +3,8 @@
 #include "vcl/Graphics.h"
 #include "vcl/SysUtils.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace {
@@ -202,8 +204,11 @@ void TFMain::StringGridMouseDown()
     if (FPlateau->JoueurCourant() == 0) {
         return;
     }
+    const QPointer<TFMain> fenetre(this);
     FPlateau->JouerCoup();
-    FDernierClic = vcl::MonotonicNow();
+    if (fenetre) { // the window may have gone while the end-of-game box was open
+        FDernierClic = vcl::MonotonicNow();
+    }
 }
 
 // The keyboard selects a column as the pointer does, and drops the token as a press does.

@@ -4,17 +4,21 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace vcl {
 
 namespace {
 
+// The box belongs to the active window, which may go while the box is open and take the box
+// with it.
 void ShowBox(QMessageBox::Icon icon, const QString &text)
 {
-    QMessageBox box(icon, TApplication::Title(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    QPointer<QMessageBox> box = new QMessageBox(icon, TApplication::Title(), text, QMessageBox::Ok,
+                                                QApplication::activeWindow());
+    box->setTextFormat(Qt::PlainText);
+    box->exec();
+    delete box;
 }
 
 } // namespace

@@ -10,13 +10,14 @@ using TButton = QPushButton;
 using TLabel = QLabel;
 
 // A one-line edit box that reports each key release. A held key reports one release, when it
-// is let go, as the platform does; the system's auto-repeat releases are not reported.
+// is let go, as the platform does; the system's auto-repeat releases are not reported. Its
+// length limit counts UTF-16 units, so text cut at the limit never keeps half a character.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
 
 public:
-    using QLineEdit::QLineEdit;
+    explicit TEdit(QWidget *parent = nullptr);
 
 signals:
     void OnKeyUp(QObject *Sender);
