@@ -3,6 +3,8 @@
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -175,14 +177,22 @@ void TPlateau::AfficherPion(int Numero, QPoint Position)
 }
 
 // Each step is put on screen before the thread sleeps; no event is handled until the token has
-// landed.
+// landed. Steps are due at whole multiples of the step from the start, so the time spent
+// painting them does not add up along the fall.
 void TPlateau::AnimerChute(int Numero, int Colonne, int Ligne)
 {
+    const std::chrono::milliseconds debut = vcl::MonotonicNow();
+    int etapes = 0;
+    const auto attendreEtape = [&] {
+        const auto echeance = debut + ++etapes * std::chrono::milliseconds(DureeEtapeChute);
+        vcl::Sleep(int(
+                std::max(echeance - vcl::MonotonicNow(), std::chrono::milliseconds(0)).count()));
+    };
     AfficherPion(Numero, QPoint(Colonne, -1));
     FPanel.Refresh();
-    vcl::Sleep(DureeEtapeChute);
+    attendreEtape();
     for (int l = -1; l < Ligne; ++l) {
-        vcl::Sleep(DureeEtapeChute);
+        attendreEtape();
         AfficherPion(0, QPoint(Colonne, l));
         AfficherPion(Numero, QPoint(Colonne, l + 1));
         FPanel.Refresh();

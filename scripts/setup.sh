@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs: to build and play it ("play", the default), or
-# also to run its tests ("test"). Does nothing when they are all there already.
+# Installs the Debian packages the game needs: to build and play it ("play", the default), also
+# to run its tests ("test"), or also to measure it ("bench"). Does nothing when they are all
+# there already.
 set -euo pipefail
 
+mode=${1:-play}
 packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation)
-if [[ ${1:-play} == test ]]; then
+if [[ $mode == test || $mode == bench ]]; then
     packages+=(xvfb xauth xdotool libxcb1-dev libx11-dev pkgconf valgrind)
     packages+=(desktop-file-utils appstream dpkg-dev file)
+fi
+if [[ $mode == bench ]]; then
+    # The benchmark's probe moves the pointer through the XTEST extension.
+    packages+=(libxcb-xtest0-dev)
 fi
 
 missing=()

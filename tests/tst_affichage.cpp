@@ -58,6 +58,7 @@ private slots:
     void newGameClearsEveryCell();
     void fall_data();
     void fall();
+    void fallKeepsToItsSchedule();
     void gridGeometry();
     void messageBoxShowsPlainText();
     void completeGameInTheGrid();
@@ -174,6 +175,21 @@ void TestAffichage::fall()
     QCOMPARE(board.Grille->Cells(0, 0), QString());
     QCOMPARE(board.Grille->Cells(0, landing), QStringLiteral(" X"));
     QCOMPARE(board.Plateau.Case(0, landing - 1), 1);
+}
+
+// Painting a step takes time; the pauses shorten by as much, so the fall stays on its 100 ms
+// schedule instead of drifting.
+void TestAffichage::fallKeepsToItsSchedule()
+{
+    ShownBoard board;
+    board.Plateau.NouvellePartie(QStringLiteral("A"), QStringLiteral("B"), 1);
+    const std::chrono::milliseconds start = runtime.MonotonicNow();
+    runtime.OnSleep = [this] { runtime.Advance(std::chrono::milliseconds(3)); };
+
+    board.Plateau.JouerCoup();
+
+    QCOMPARE(runtime.Pauses, (std::vector<int>{100, 97, 97, 97, 97, 97, 97}));
+    QCOMPARE(runtime.MonotonicNow() - start, std::chrono::milliseconds(703));
 }
 
 // Cells 46 by 39 pixels drawn 48 and 41 apart inside a 2-pixel edge, the drop row one pale band,

@@ -1031,8 +1031,12 @@ void TestFiabilite::faultInAHandlerIsReportedAndPlayGoesOn_data()
             << Service::Draw << 0 << true << false << "Random generator unavailable";
     QTest::newRow("clock before a move")
             << Service::Clock << 0 << false << false << "Clock unavailable";
+    // A press reads the clock once before the move; a fall into an empty column reads it at its
+    // start and at each of its 7 pauses, and the press once more when the move is done.
+    QTest::newRow("clock during a fall")
+            << Service::Clock << 4 << false << false << "Clock unavailable";
     QTest::newRow("clock after a move")
-            << Service::Clock << 1 << false << true << "Clock unavailable";
+            << Service::Clock << 9 << false << true << "Clock unavailable";
     // A token falling into an empty column pauses 7 times.
     QTest::newRow("first pause of a fall")
             << Service::Pause << 0 << false << false << "Pause interrupted";

@@ -3,10 +3,11 @@
 #include "Dialogs.h"
 #include "Graphics.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QPalette>
+#include <QPixmap>
 #include <QShowEvent>
 #include <QStyleFactory>
 
@@ -41,6 +42,19 @@ QPalette ClassicPalette()
     palette.setColor(QPalette::Disabled, QPalette::Text, clBtnShadow);
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, clBtnShadow);
     return palette;
+}
+
+// Read as an icon file by name: left to guess, Qt would load its whole MIME database to find
+// the format of a resource without a suffix.
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    QImageReader reader(QStringLiteral(":/MAINICON"), "ico");
+    for (int image = 0; image < reader.imageCount(); ++image) {
+        reader.jumpToImage(image);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
 }
 
 } // namespace
@@ -91,10 +105,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     setPalette(ClassicPalette());
-    const QString icon = QStringLiteral(":/MAINICON");
-    if (QFile::exists(icon)) {
-        setWindowIcon(QIcon(icon));
-    }
+    setWindowIcon(ProgramIcon());
 }
 
 int TApplication::Run()

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs every measurement on the X display in DISPLAY, the floor program and the game in turn,
+# and prints the tools' tab-separated lines. Called by scripts/bench.sh, under Xvfb.
+#   bench/measure.sh BUILD_DIR ROUNDS
+set -euo pipefail
+
+build=$1
+rounds=$2
+probe=$build/bench/omsel-screen-probe
+floor=(floor "$build/bench/omsel-floor" "Omsel Dravik floor")
+game=(program "$build/OmselDravik" "Omsel Dravik - v0.41")
+
+export QT_QPA_PLATFORM=xcb
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+
+# Start-ups alternate which program goes first, so that neither always follows the other.
+startups() {
+    for _ in 1 2; do
+        "$probe" startup "${floor[@]}"
+        "$probe" startup "${game[@]}"
+        "$probe" startup "${game[@]}"
+        "$probe" startup "${floor[@]}"
+    done
+}
+
+echo "Warming up (font and library caches; not counted)" >&2
+"$probe" startup "${floor[@]}" >/dev/null
+"$probe" startup "${game[@]}" >/dev/null
+
+for ((round = 1; round <= rounds; ++round)); do
+    echo "Round $round of $rounds" >&2
+    startups
+    if ((round % 2)); then
+        "$probe" floor "${floor[@]}"
+        "$probe" game "${game[@]}"
+    else
+        "$probe" game "${game[@]}"
+        "$probe" floor "${floor[@]}"
+    fi
+    "$build/bench/omsel-engine-speed"
+    "$build/bench/omsel-paint-areas"
+done

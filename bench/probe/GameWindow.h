@@ -1,0 +1,34 @@
+#pragma once
+
+#include "XScreen.h"
+
+#include <chrono>
+#include <string>
+
+// The window layout that the game and the floor program share, placed on the screen: a grid of
+// 7 by 7 cells whose top row is the drop row, and the new-game button.
+class GameWindow
+{
+public:
+    static constexpr int Columns = 7;
+    static constexpr int GridRows = 7;
+    // Black ink a token leaves in its cell; an empty cell has none.
+    static constexpr int TokenInk = 40;
+
+    GameWindow(XScreen &screen, Point origin) : FScreen(screen), FOrigin(origin) { }
+
+    // Grid rows count from the drop row, 0, down to the bottom board row, 6.
+    Area Cell(int column, int gridRow) const;
+    Point CellCentre(int column, int gridRow) const;
+    Point ButtonCentre() const;
+    Area DropRow() const;
+    Area ColumnStrip(int column) const;
+
+    bool ShowsToken(int column, int gridRow);
+    // Waits for a token to show in a cell; false when none showed in time.
+    bool WaitForToken(int column, int gridRow, std::chrono::milliseconds timeout);
+
+private:
+    XScreen &FScreen;
+    Point FOrigin;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Point
+{
+    int x = 0;
+    int y = 0;
+};
+
+struct Area
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Pixels read back from the screen, row by row, as 0xRRGGBB.
+class Snapshot
+{
+public:
+    Snapshot(int width, std::vector<std::uint32_t> pixels);
+
+    std::uint32_t Pixel(int x, int y) const;
+    // Pixels of text-black ink inside a region of the snapshot, in its own coordinates.
+    int DarkPixels(Area region) const;
+
+private:
+    int FWidth;
+    std::vector<std::uint32_t> FPixels;
+};
+
+// The X display named by DISPLAY, seen and driven as a user would: what the screen shows, the
+// windows on it, and pointer input through the XTEST extension.
+class XScreen
+{
+public:
+    XScreen();
+    ~XScreen();
+    XScreen(const XScreen &) = delete;
+    XScreen &operator=(const XScreen &) = delete;
+
+    // A top-level window with exactly this title, or 0.
+    xcb_window_t FindWindow(const std::string &title);
+    bool IsViewable(xcb_window_t window);
+    // Where the window's client area starts on the screen.
+    Point Origin(xcb_window_t window);
+    // What the screen shows in an area given in screen coordinates.
+    Snapshot Grab(Area area);
+
+    // Each returns once the server has handled the input.
+    void MovePointer(Point to);
+    void Click();
+
+private:
+    void FakeInput(std::uint8_t type, std::uint8_t detail, Point at);
+    void Sync();
+
+    xcb_connection_t *FConnection;
+    xcb_window_t FRoot;
+};
