@@ -285,15 +285,7 @@ void TestEchelle::droppedTokenScalesInPlace()
 
 QWidget *TestEchelle::Control(const QString &name) const
 {
-    const QHash<QString, QWidget *> controls {
-            {QStringLiteral("ButtonNouvellePartie"), window.ButtonNouvellePartie},
-            {QStringLiteral("Label1"), window.Label1},
-            {QStringLiteral("Label2"), window.Label2},
-            {QStringLiteral("LabelJoueur1"), window.LabelJoueur1},
-            {QStringLiteral("LabelJoueur2"), window.LabelJoueur2},
-            {QStringLiteral("EditJoueur1"), window.EditJoueur1},
-            {QStringLiteral("EditJoueur2"), window.EditJoueur2}};
-    return controls.value(name);
+    return window.findChild<QWidget *>(name);
 }
 
 // A point of the grid's client area, in the window's own pixels.

@@ -101,22 +101,13 @@ void TestFenetre::controlLayout()
     QFETCH(int, fontPixels);
     QFETCH(bool, bold);
     GameWindow window(runtime);
-    const TFMain &f = window.form;
-    const QHash<QString, QWidget *> controls {
-            {"FMain", window.form.window()},
-            {"PanelPlateau", f.PanelPlateau},
-            {"StringGrid", f.StringGrid},
-            {"PanelGeneral", f.PanelGeneral},
-            {"ButtonNouvellePartie", f.ButtonNouvellePartie},
-            {"Label1", f.Label1},
-            {"LabelJoueur1", f.LabelJoueur1},
-            {"EditJoueur1", f.EditJoueur1},
-            {"Label2", f.Label2},
-            {"LabelJoueur2", f.LabelJoueur2},
-            {"EditJoueur2", f.EditJoueur2},
+    const auto named = [&window](const QString &name) {
+        return name == window.form.objectName() ? &window.form
+                                                : window.form.findChild<QWidget *>(name);
     };
-    QWidget *widget = controls.value(control);
-    QCOMPARE(widget->parentWidget(), controls.value(parent));
+    QWidget *widget = named(control);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget(), named(parent));
     QCOMPARE(widget->geometry(), place);
     QVERIFY(widget->isVisible());
     QCOMPARE(widget->font().pixelSize(), fontPixels);

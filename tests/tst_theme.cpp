@@ -157,16 +157,8 @@ void TestTheme::controlsAreLegible()
 {
     QFETCH(QString, control);
     QFETCH(int, frame);
-    const QHash<QString, QWidget *> controls {
-            {QStringLiteral("ButtonNouvellePartie"), window.ButtonNouvellePartie},
-            {QStringLiteral("Label1"), window.Label1},
-            {QStringLiteral("Label2"), window.Label2},
-            {QStringLiteral("LabelJoueur1"), window.LabelJoueur1},
-            {QStringLiteral("LabelJoueur2"), window.LabelJoueur2},
-            {QStringLiteral("EditJoueur1"), window.EditJoueur1},
-            {QStringLiteral("EditJoueur2"), window.EditJoueur2}};
-    const Legibility read
-            = ReadText(window.grab().toImage(), AreaOf(*controls.value(control), window, frame));
+    const Legibility read = ReadText(window.grab().toImage(),
+                                     AreaOf(*window.findChild<QWidget *>(control), window, frame));
     QVERIFY2(read.Legible(), qPrintable(read.Describe()));
 }
 

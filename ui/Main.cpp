@@ -17,17 +17,21 @@ constexpr int LongueurNom = 20;
 // Columns are drawn a cell and a line apart.
 constexpr int PasColonne = vcl::TStringGrid::DefaultColWidth + vcl::TStringGrid::GridLineWidth;
 
+// A control named as its field, as the form's controls are found by name.
 template<typename Control>
-Control *Creer(QWidget *parent, int left, int top, int width, int height)
+Control *Creer(QWidget *parent, const char *nom, int left, int top, int width, int height)
 {
     auto *control = new Control(parent);
+    control->setObjectName(QLatin1String(nom));
     control->setGeometry(left, top, width, height);
     return control;
 }
 
-vcl::TLabel *CreerLegende(QWidget *parent, const QString &texte, QFont font, QRect place)
+vcl::TLabel *CreerLegende(QWidget *parent, const char *nom, const QString &texte, QFont font,
+                          QRect place)
 {
-    auto *label = Creer<vcl::TLabel>(parent, place.x(), place.y(), place.width(), place.height());
+    auto *label
+            = Creer<vcl::TLabel>(parent, nom, place.x(), place.y(), place.width(), place.height());
     label->setText(texte);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -38,6 +42,7 @@ vcl::TLabel *CreerLegende(QWidget *parent, const QString &texte, QFont font, QRe
 
 TFMain::TFMain()
 {
+    setObjectName(QStringLiteral("FMain"));
     setWindowTitle(QStringLiteral("Omsel Dravik - v0.41"));
     SetBounds(294, 118, 613, 292);
     setFont(vcl::SansSerif(11));
@@ -54,40 +59,44 @@ void TFMain::CreerControles()
     const QFont gras = vcl::SansSerif(11, true);
     const QFont pion = vcl::SansSerif(32, true);
 
-    PanelPlateau = Creer<vcl::TPanel>(this, 0, 0, 341, 292);
+    PanelPlateau = Creer<vcl::TPanel>(this, "PanelPlateau", 0, 0, 341, 292);
 
-    StringGrid = Creer<vcl::TStringGrid>(PanelPlateau, 1, 1, 339, 290);
+    StringGrid = Creer<vcl::TStringGrid>(PanelPlateau, "StringGrid", 1, 1, 339, 290);
     StringGrid->SetColor(vcl::clWhite);
     StringGrid->SetFixedColor(vcl::clInfoBk);
     StringGrid->setFont(pion);
     StringGrid->setCursor(Qt::PointingHandCursor);
 
-    PanelGeneral = Creer<vcl::TPanel>(this, 341, 0, 272, 292);
+    PanelGeneral = Creer<vcl::TPanel>(this, "PanelGeneral", 341, 0, 272, 292);
     PanelGeneral->SetBevelOuter(vcl::TBevelCut::bvNone);
 
-    ButtonNouvellePartie = Creer<vcl::TButton>(PanelGeneral, 8, 16, 257, 25);
+    ButtonNouvellePartie
+            = Creer<vcl::TButton>(PanelGeneral, "ButtonNouvellePartie", 8, 16, 257, 25);
     ButtonNouvellePartie->setText(QStringLiteral("Commencer une nouvelle partie"));
     ButtonNouvellePartie->setFont(gras);
     ButtonNouvellePartie->setCursor(Qt::PointingHandCursor);
 
-    Label1 = CreerLegende(PanelGeneral, QStringLiteral("X"), pion, {8, 56, 23, 37});
-    LabelJoueur1 = CreerLegende(PanelGeneral, QStringLiteral("Joueur 1"), gras, {38, 68, 50, 13});
+    Label1 = CreerLegende(PanelGeneral, "Label1", QStringLiteral("X"), pion, {8, 56, 23, 37});
+    LabelJoueur1 = CreerLegende(PanelGeneral, "LabelJoueur1", QStringLiteral("Joueur 1"), gras,
+                                {38, 68, 50, 13});
 
-    EditJoueur1 = Creer<vcl::TEdit>(PanelGeneral, 96, 64, 160, 21);
+    EditJoueur1 = Creer<vcl::TEdit>(PanelGeneral, "EditJoueur1", 96, 64, 160, 21);
     EditJoueur1->setText(QStringLiteral("Joueur 1"));
     EditJoueur1->setMaxLength(LongueurNom);
     QPalette menu = EditJoueur1->palette();
     menu.setColor(QPalette::Base, vcl::clMenu);
     EditJoueur1->setPalette(menu);
 
-    Label2 = CreerLegende(PanelGeneral, QStringLiteral("O"), pion, {6, 96, 27, 37});
-    LabelJoueur2 = CreerLegende(PanelGeneral, QStringLiteral("Joueur 2"), gras, {37, 108, 50, 13});
+    Label2 = CreerLegende(PanelGeneral, "Label2", QStringLiteral("O"), pion, {6, 96, 27, 37});
+    LabelJoueur2 = CreerLegende(PanelGeneral, "LabelJoueur2", QStringLiteral("Joueur 2"), gras,
+                                {37, 108, 50, 13});
 
-    EditJoueur2 = Creer<vcl::TEdit>(PanelGeneral, 96, 104, 160, 21);
+    EditJoueur2 = Creer<vcl::TEdit>(PanelGeneral, "EditJoueur2", 96, 104, 160, 21);
     EditJoueur2->setText(QStringLiteral("Joueur 2"));
     EditJoueur2->setMaxLength(LongueurNom);
 
     Timer = new vcl::TTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
     Timer->SetEnabled(false);
     Timer->SetInterval(DureeCachee);
 
