@@ -188,7 +188,7 @@ void TestAffichage::fallKeepsToItsSchedule()
 
     board.Plateau.JouerCoup();
 
-    QCOMPARE(runtime.Pauses, (std::vector<int>{100, 97, 97, 97, 97, 97, 97}));
+    QCOMPARE(runtime.Pauses, (std::vector<int> {100, 97, 97, 97, 97, 97, 97}));
     QCOMPARE(runtime.MonotonicNow() - start, std::chrono::milliseconds(703));
 }
 
