@@ -3,11 +3,11 @@
 // pixels.
 
 #include "FakeRuntime.h"
+#include "GameWindow.h"
 
 #include "ui/Main.h"
 #include "vcl/Graphics.h"
 
-#include <QHash>
 #include <QTest>
 
 #include <algorithm>
@@ -213,15 +213,7 @@ void TestEchelle::boardStaysSharp()
 
 void TestEchelle::textsScaleInPlace_data()
 {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<int>("frame");
-    QTest::newRow("new game button") << "ButtonNouvellePartie" << 3;
-    QTest::newRow("X legend") << "Label1" << 0;
-    QTest::newRow("O legend") << "Label2" << 0;
-    QTest::newRow("player 1 label") << "LabelJoueur1" << 0;
-    QTest::newRow("player 2 label") << "LabelJoueur2" << 0;
-    QTest::newRow("player 1 name box") << "EditJoueur1" << 3;
-    QTest::newRow("player 2 name box") << "EditJoueur2" << 3;
+    AddTextControlRows();
 }
 
 // Each text lands where the ordinary window has it, at twice the size.

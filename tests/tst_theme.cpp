@@ -2,6 +2,7 @@
 // object sets its own, and every text still reads clearly on a board that keeps its light look.
 
 #include "FakeRuntime.h"
+#include "GameWindow.h"
 #include "MessageBoxWatcher.h"
 
 #include "ui/Main.h"
@@ -142,15 +143,7 @@ void TestTheme::initTestCase()
 
 void TestTheme::controlsAreLegible_data()
 {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<int>("frame");
-    QTest::newRow("new game button") << "ButtonNouvellePartie" << 3;
-    QTest::newRow("X legend") << "Label1" << 0;
-    QTest::newRow("O legend") << "Label2" << 0;
-    QTest::newRow("player 1 label") << "LabelJoueur1" << 0;
-    QTest::newRow("player 2 label") << "LabelJoueur2" << 0;
-    QTest::newRow("player 1 name box") << "EditJoueur1" << 3;
-    QTest::newRow("player 2 name box") << "EditJoueur2" << 3;
+    AddTextControlRows();
 }
 
 void TestTheme::controlsAreLegible()

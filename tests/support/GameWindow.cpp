@@ -60,3 +60,16 @@ QString TokenOf(int player)
 {
     return player == 1 ? QStringLiteral(" X") : QStringLiteral(" O");
 }
+
+void AddTextControlRows()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("frame");
+    QTest::newRow("new game button") << "ButtonNouvellePartie" << 3;
+    QTest::newRow("X legend") << "Label1" << 0;
+    QTest::newRow("O legend") << "Label2" << 0;
+    QTest::newRow("player 1 label") << "LabelJoueur1" << 0;
+    QTest::newRow("player 2 label") << "LabelJoueur2" << 0;
+    QTest::newRow("player 1 name box") << "EditJoueur1" << 3;
+    QTest::newRow("player 2 name box") << "EditJoueur2" << 3;
+}

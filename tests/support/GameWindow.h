@@ -30,3 +30,7 @@ public:
 
 // The text a player's token shows as.
 QString TokenOf(int player);
+
+// Test data rows: each control of the window that shows a text, by name ("control"), with the
+// width of its frame, which holds no text ("frame").
+void AddTextControlRows();
