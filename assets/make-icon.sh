@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes, from OmselDravik.svg, the icon file OmselDravik.ico (64, 32 and 16 px) and the PNG
 # images OmselDravik-SIZE.png that the desktop's icon theme gets, at each size it looks up.
 set -euo pipefail

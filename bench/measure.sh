@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every measurement on the X display in DISPLAY, the floor program and the game in turn,
 # and prints the tools' tab-separated lines. Called by scripts/bench.sh, under Xvfb.
 #   bench/measure.sh BUILD_DIR ROUNDS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "MoteurDravik.h"
 
 #include "vcl/Dialogs.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package with CPack and checks its contents and dependencies. As root, it then
 # installs the package with apt, starts the installed program on a virtual X server, waits for
 # its window, closes it and removes the package again. Exits 77 (skipped) after the first part

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch directory under the /usr prefix and checks what the desktop
 # reads there: the desktop entry, the AppStream metainfo and the icon at every size, each with
 # the freedesktop tools.

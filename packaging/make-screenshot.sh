@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes docs/screenshot.png, the window in play, with the real program on a virtual X server:
 # two named players, a few tokens down and the next token over a column.
 # Usage: make-screenshot.sh PROGRAM

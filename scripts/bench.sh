@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds the game in Release with the benchmark tools (in build-bench) and measures it
 # side by side with a minimal Qt Widgets program of the same size, under Xvfb; prints one table.
 # About four minutes a round; three rounds unless told otherwise:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the game needs: to build and play it ("play", the default), also
 # to run its tests ("test"), or also to measure it ("bench"). Does nothing when they are all
 # there already.

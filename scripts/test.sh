@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and runs every test twice: a build with warnings as errors, and a build under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the board shows in the grid: token texts, clearing, the fall animation frame by frame and
 // the grid's pixels.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Play from the keyboard, and the board as assistive technology sees it.
 
 #include "FakeRuntime.h"

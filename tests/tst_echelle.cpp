@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a screen of twice the usual density (run with QT_SCALE_FACTOR=2): it shows at
 // twice its size as a whole, as sharp as on an ordinary screen, and reads the pointer in its own
 // pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's window: its layout, and play through real mouse and key events, with time and the
 // random draw under the test's control.
 

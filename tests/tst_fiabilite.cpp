@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window under any sequence of inputs: long runs of random events at any speed, hostile
 // names, faults raised inside handlers, closing in the middle of a game and bursts of presses,
 // with time and the random draw under the test's control.

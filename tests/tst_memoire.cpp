@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program through one whole game under valgrind's memcheck, on its own Xvfb server with
 // no window manager: played with xdotool, its end-of-game box dismissed from the keyboard, then
 // closed by the WM_DELETE_WINDOW request a window manager sends for the close button. An error

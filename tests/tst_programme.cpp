@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in a real X window: a whole game played with the pointer and the keyboard
 // through xdotool, each step checked from the X server's screen. The program's path comes in
 // OMSEL_PROGRAM; the test runs on its own Xvfb server, with no window manager. Screenshots go to

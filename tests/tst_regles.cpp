@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the game, played through the board's own calls.
 
 #include "BoardPicture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a desktop with a dark theme: its colours reach the program before its application
 // object sets its own, and every text still reads clearly on a board that keeps its light look.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in platform layer: what the program relies on where Qt behaves otherwise.
 
 #include "FakeRuntime.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least a Qt Widgets program of the game's size costs: a window of the same client size and
 // place with a painted 7 by 7 grid (its top row pale), a button and two one-line edit boxes,
 // and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of the board and its rules alone, with the animation's pauses taken out: end-of-
 // game tests per second, and random games played to their end per second. Prints tab-separated
 // lines: figure, subject, detail, value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's window built into a bench program: counts the area of every paint event in the
 // window while the hover token blinks, and for each step of the fall animation. Runs on Qt's
 // offscreen platform unless told otherwise. Prints tab-separated lines: figure, subject, detail,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures a program's window from outside, as a user meets it: start-up until the first frame
 // is on screen, memory, idle CPU time, and for the game the hover token, the fall animation and
 // whole games played with xdotool. Prints one tab-separated line per figure:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the bench's measurements and prints one table, the floor program and the game side by
 // side with each figure's budget; draws the fall animation's plot.
 //   omsel-bench-report RESULTS.tsv [PLOT.png]
