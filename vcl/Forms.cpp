@@ -13,6 +13,10 @@
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace vcl {
 
@@ -58,6 +62,86 @@ QIcon ProgramIcon()
     return icon;
 }
 
+void ReportNoDisplay(const QString &reason)
+{
+    std::fprintf(stderr, "No display to show the window on: %s.\n", qPrintable(reason));
+}
+
+QString Quoted(const char *variable, const char *fallback)
+{
+    const QString value = qEnvironmentVariable(variable, QString::fromLatin1(fallback));
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+// What the platform Qt was asked for needed and did not get.
+QString UnreachableDisplay()
+{
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (platform.startsWith(QLatin1String("xcb"))) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            return QStringLiteral("QT_QPA_PLATFORM asks for an X display and DISPLAY is not set");
+        }
+        return QStringLiteral("the X display %1 named by DISPLAY cannot be reached")
+                .arg(Quoted("DISPLAY", ""));
+    }
+    if (platform.isEmpty() || platform.startsWith(QLatin1String("wayland"))) {
+        return QStringLiteral("the Wayland display %1 named by WAYLAND_DISPLAY cannot be reached")
+                .arg(Quoted("WAYLAND_DISPLAY", "wayland-0"));
+    }
+    return QStringLiteral("the platform %1 named by QT_QPA_PLATFORM cannot be started")
+            .arg(Quoted("QT_QPA_PLATFORM", ""));
+}
+
+// Qt reports a platform it cannot open in several lines and aborts. While the application object
+// is made, its messages are held back: a failure then becomes one line and exit status 1, and
+// the messages of a start that succeeds are passed on afterwards.
+class StartMessages
+{
+public:
+    static void Hold()
+    {
+        previousHandler = qInstallMessageHandler(&StartMessages::Receive);
+        holding = true;
+    }
+
+    static void Release()
+    {
+        if (!std::exchange(holding, false)) {
+            return;
+        }
+        qInstallMessageHandler(previousHandler);
+        const std::lock_guard lock(mutex);
+        for (const Message &message : held) {
+            const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+            previousHandler(message.type, context, message.text);
+        }
+        held.clear();
+    }
+
+private:
+    struct Message
+    {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+
+    static void Receive(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtFatalMsg) {
+            ReportNoDisplay(UnreachableDisplay());
+            std::_Exit(EXIT_FAILURE);
+        }
+        const std::lock_guard lock(mutex);
+        held.push_back({type, QByteArray(context.category), text});
+    }
+
+    static inline bool holding = false;
+    static inline QtMessageHandler previousHandler = nullptr;
+    static inline std::mutex mutex;
+    static inline std::vector<Message> held;
+};
+
 } // namespace
 
 TForm::TForm(QWidget *parent)
@@ -86,24 +170,21 @@ void TForm::showEvent(QShowEvent *event)
 // a Wayland desktop runs the program through XWayland unless the user chose a platform.
 bool TApplication::Initialize()
 {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        return true;
-    }
-    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+    const bool platformChosen = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    if (!platformChosen && !qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
-        return true;
+    } else if (!platformChosen && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        ReportNoDisplay(
+                QStringLiteral("start the program from a graphical session (DISPLAY is not set)"));
+        return false;
     }
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        return true;
-    }
-    std::fputs("No display to show the window on: start the program from a graphical session "
-               "(DISPLAY is not set).\n",
-               stderr);
-    return false;
+    StartMessages::Hold();
+    return true;
 }
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    StartMessages::Release();
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     setPalette(ClassicPalette());
     setWindowIcon(ProgramIcon());

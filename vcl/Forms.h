@@ -38,7 +38,8 @@ class TApplication : public QApplication
 
 public:
     // Readies the platform before the application object exists. Reports a missing display in
-    // one line and returns false when the program cannot open a window.
+    // one line and returns false; a display that is set but cannot be reached is reported the
+    // same way while the application object is made, and the program exits with status 1.
     static bool Initialize();
 
     TApplication(int &argc, char **argv);
