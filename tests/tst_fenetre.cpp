@@ -8,6 +8,8 @@
 
 #include "vcl/Graphics.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 
 class TestFenetre : public QObject
@@ -20,6 +22,8 @@ private slots:
     void controlLayout_data();
     void controlLayout();
     void nameBoxesRefuseA21stCharacter();
+    void nameBoxMenusAreFrench_data();
+    void nameBoxMenusAreFrench();
     void focusStartsOnTheGridAndTabGoesRound();
     void nothingHappensBeforeTheFirstGame();
     void pointerSelectsColumn_data();
@@ -128,6 +132,37 @@ void TestFenetre::nameBoxesRefuseA21stCharacter()
     }
     QCOMPARE(window.form.EditJoueur1->palette().color(QPalette::Base), vcl::clMenu);
     QCOMPARE(window.form.EditJoueur2->palette().color(QPalette::Base), vcl::clWindow);
+}
+
+void TestFenetre::nameBoxMenusAreFrench_data()
+{
+    QTest::addColumn<int>("player");
+    QTest::newRow("player 1") << 1;
+    QTest::newRow("player 2") << 2;
+}
+
+// The toolkit's own texts speak the window's language, whatever the user's locale.
+void TestFenetre::nameBoxMenusAreFrench()
+{
+    QFETCH(int, player);
+    GameWindow window(runtime);
+    window.form.show();
+    vcl::TEdit *box = player == 1 ? window.form.EditJoueur1 : window.form.EditJoueur2;
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box, &click);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+
+    QStringList entries;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator()) {
+            entries << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+        }
+    }
+    menu->close();
+    QCOMPARE(entries,
+             QStringList({"Annuler", "Rétablir", "Couper", "Copier", "Coller", "Supprimer",
+                          "Tout sélectionner"}));
 }
 
 void TestFenetre::focusStartsOnTheGridAndTabGoesRound()
@@ -500,5 +535,11 @@ void TestFenetre::timerStopsAtTheFirstTickAfterAWin()
     QCOMPARE(window.Tokens(), 7);
 }
 
-QTEST_MAIN(TestFenetre)
+// Under the program's own application object, as the window runs in the program.
+int main(int argc, char *argv[])
+{
+    vcl::TApplication application(argc, argv);
+    TestFenetre test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_fenetre.moc"

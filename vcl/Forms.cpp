@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
+#include <QLibraryInfo>
 #include <QPalette>
 #include <QPixmap>
 #include <QShowEvent>
 #include <QStyleFactory>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +144,36 @@ private:
     static inline std::vector<Message> held;
 };
 
+// Qt's own texts, such as a text box's menu, in the language of the program's texts whatever the
+// user's locale. The catalogue is read at the first text Qt asks for, which a start never does.
+class ToolkitTranslator : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    // Nothing is read until a text is asked for, so installing it sends no language change,
+    // whose handling would ask for one at once.
+    bool isEmpty() const override { return true; }
+
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int n) const override
+    {
+        std::call_once(FRead, [this] {
+            if (!FCatalogue.load(QStringLiteral("qtbase_fr"),
+                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                std::fputs("Qt's French texts (qtbase_fr.qm) are missing: its menus stay in "
+                           "English.\n",
+                           stderr);
+            }
+        });
+        return FCatalogue.translate(context, sourceText, disambiguation, n);
+    }
+
+private:
+    mutable std::once_flag FRead;
+    mutable QTranslator FCatalogue;
+};
+
 } // namespace
 
 TForm::TForm(QWidget *parent)
@@ -188,6 +220,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     setPalette(ClassicPalette());
     setWindowIcon(ProgramIcon());
+    installTranslator(new ToolkitTranslator(this));
 }
 
 int TApplication::Run()
