@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Makes the Debian package with CPack and checks its contents and dependencies. As root, it then
-# installs the package with apt, starts the installed program on a virtual X server, waits for
+# Makes the Debian package with CPack, checks its contents and dependencies, and has lintian
+# check it against Debian's policy: any error or warning fails. As root, it then installs the
+# package with apt, starts the program its desktop entry names on a virtual X server, waits for
 # its window, closes it and removes the package again. Exits 77 (skipped) after the first part
 # when not root.
-# Usage: check-deb.sh BUILD_DIR APP_ID WINDOW_TITLE
+# Usage: check-deb.sh BUILD_DIR APP_ID WINDOW_TITLE PROGRAM
 set -uo pipefail
-usage="usage: check-deb.sh BUILD_DIR APP_ID WINDOW_TITLE"
+usage="usage: check-deb.sh BUILD_DIR APP_ID WINDOW_TITLE PROGRAM"
 build=${1:?$usage}
 app_id=${2:?$usage}
 title=${3:?$usage}
+installed_program=${4:?$usage}
 skipped=77
 
-for tool in cpack dpkg-deb dpkg-shlibdeps file; do
+for tool in cpack dpkg-deb dpkg-shlibdeps file lintian; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool not found; run: bash scripts/setup.sh test" >&2
         exit 1
@@ -52,10 +54,13 @@ field() {
 }
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+name=$(field Package)
 icons=./usr/share/icons/hicolor
-for path in ./usr/bin/OmselDravik ./usr/share/applications/$app_id.desktop \
+for path in ".$installed_program" ./usr/share/applications/$app_id.desktop \
     ./usr/share/metainfo/$app_id.metainfo.xml $icons/scalable/apps/$app_id.svg \
-    $icons/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$app_id.png; do
+    $icons/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$app_id.png \
+    "./usr/share/man/man6/${installed_program##*/}.6.gz" \
+    ./usr/share/doc/$name/{copyright,changelog.gz}; do
     grep -qxF "$path" <<<"$contents" || fail "$path is not in the package"
 done
 [[ $(field Section) == games ]] || fail "Section: $(field Section), not games"
@@ -70,6 +75,19 @@ if ((failures > 0)); then
     exit 1
 fi
 echo "package contents and fields as expected; Depends: $depends"
+
+# Informational tags and the package's own overrides, each with its reason, are shown too.
+report=$(lintian --fail-on none --display-info --show-overrides "$deb" 2>&1)
+checked=$?
+echo "lintian:"
+echo "$report"
+if grep -q '^[EW]: ' <<<"$report"; then
+    echo "FAIL: lintian reports errors or warnings (E: and W: above)" >&2
+    exit 1
+elif ((checked != 0)); then
+    echo "FAIL: lintian could not check ${deb##*/}" >&2
+    exit 1
+fi
 
 if [[ $EUID -ne 0 ]]; then
     echo "SKIP: installing the package needs root"
@@ -91,7 +109,6 @@ if ! flock -w 600 "$lock"; then
     exit 1
 fi
 
-name=$(field Package)
 apt_get() {
     DEBIAN_FRONTEND=noninteractive apt-get -q -y -o DPkg::Lock::Timeout=300 "$@"
 }
@@ -127,8 +144,8 @@ fi
 
 # The program the desktop entry starts, found as the desktop finds it.
 program=$(command -v "$(sed -n 's/^Exec=//p' "/usr/share/applications/$app_id.desktop")")
-if [[ $program != /usr/bin/OmselDravik ]]; then
-    echo "FAIL: the desktop entry starts '$program', not /usr/bin/OmselDravik" >&2
+if [[ $program != "$installed_program" ]]; then
+    echo "FAIL: the desktop entry starts '$program', not $installed_program" >&2
     exit 1
 fi
 
@@ -150,7 +167,7 @@ fi
 package=
 remove_package || fail "the package could not be removed"
 installed && fail "$name is still installed"
-[[ -e /usr/bin/OmselDravik ]] && fail "/usr/bin/OmselDravik is still there"
+[[ -e $installed_program ]] && fail "$installed_program is still there"
 if ((failures > 0)); then
     exit 1
 fi

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch directory under the /usr prefix and checks what the desktop
 # reads there: the desktop entry, the AppStream metainfo and the icon at every size, each with
-# the freedesktop tools.
+# the freedesktop tools. Installed under another prefix, the desktop entry and the manual page
+# must name the program there.
 # Usage: check-installed-files.sh BUILD_DIR APP_ID
 set -uo pipefail
 build=${1:?usage: check-installed-files.sh BUILD_DIR APP_ID}
@@ -17,12 +18,16 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Usage: install_build DESTDIR PREFIX
+install_build() {
+    if ! DESTDIR=$1 cmake --install "$build" --prefix "$2" >"$work/install.log" 2>&1; then
+        cat "$work/install.log" >&2
+        echo "FAIL: cmake --install $build --prefix $2" >&2
+        exit 1
+    fi
+}
 destdir=$work/root
-if ! DESTDIR=$destdir cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
-    cat "$work/install.log" >&2
-    echo "FAIL: cmake --install $build" >&2
-    exit 1
-fi
+install_build "$destdir" /usr
 usr=$destdir/usr
 
 failures=0
@@ -40,7 +45,8 @@ metainfo=$usr/share/metainfo/$app_id.metainfo.xml
 if [[ -f $desktop_entry ]]; then
     desktop-file-validate "$desktop_entry" || fail "desktop-file-validate $desktop_entry"
     program=$(desktop_key Exec)
-    [[ -x $usr/bin/$program ]] || fail "Exec=$program is not an installed program in /usr/bin"
+    [[ $program == /usr/* && -x $destdir$program ]] \
+        || fail "Exec=$program is not a program installed under /usr"
     [[ $(desktop_key Icon) == "$app_id" ]] || fail "Icon=$(desktop_key Icon), not $app_id"
     [[ ";$(desktop_key Categories)" == *\;Game\;* ]] || fail "not in the Game category"
 else
@@ -65,8 +71,18 @@ done
 icon=$icons/scalable/apps/$app_id.svg
 [[ $(file -b "$icon") == *SVG* ]] || fail "${icon#"$destdir"} is not an SVG drawing"
 
+other_prefix=/opt/omseldravik
+install_build "$work/other" "$other_prefix"
+desktop_entry=$work/other$other_prefix/share/applications/$app_id.desktop
+program=$(desktop_key Exec)
+[[ $program == "$other_prefix"/* && -x $work/other$program ]] \
+    || fail "under $other_prefix, Exec=$program is not a program installed there"
+manual=$(find "$work/other$other_prefix/share/man/man6" -name '*.6.gz')
+zgrep -qF "$program" "$manual" || fail "under $other_prefix, the manual page does not name $program"
+
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2
     exit 1
 fi
-echo "installed files valid: program, desktop entry, metainfo, icons at 16 to 256 px and scalable"
+echo "installed files valid: program, desktop entry, metainfo, icons at 16 to 256 px and scalable;"
+echo "under $other_prefix, the desktop entry and the manual page name $program"

@@ -11,7 +11,7 @@ packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation)
 packages+=(qt6-translations-l10n)
 if [[ $mode == test || $mode == bench ]]; then
     packages+=(xvfb xauth xdotool libxcb1-dev libx11-dev pkgconf valgrind)
-    packages+=(desktop-file-utils appstream dpkg-dev file)
+    packages+=(desktop-file-utils appstream dpkg-dev file lintian)
 fi
 if [[ $mode == bench ]]; then
     # The benchmark's probe moves the pointer through the XTEST extension.
