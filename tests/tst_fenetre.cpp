@@ -32,6 +32,7 @@ private slots:
     void pressesTooSoonAfterAMoveAreIgnored();
     void anyMouseButtonPlays_data();
     void anyMouseButtonPlays();
+    void gridEdgeIsNotTheBoard();
     void fullColumnKeepsTheTurn();
     void hoverTokenBlinks();
     void hoverTokenFollowsThePointer();
@@ -287,6 +288,27 @@ void TestFenetre::anyMouseButtonPlays()
     window.PointAt(4);
     window.Press(button);
     QCOMPARE(window.Plateau().Case(4, 5), 2);
+    QCOMPARE(window.Plateau().JoueurCourant(), 1);
+}
+
+// The grid's sunken edge frames the board: pressing there plays nothing, and moving over it
+// keeps the column chosen last.
+void TestFenetre::gridEdgeIsNotTheBoard()
+{
+    GameWindow window(runtime);
+    window.NewGame(1);
+    window.PointAt(3);
+    vcl::TStringGrid *grid = window.form.StringGrid;
+    const int right = grid->width() - 1;
+    const int bottom = grid->height() - 1;
+    for (const QPoint edge : {QPoint(0, 150), QPoint(1, 150), QPoint(right, 150),
+                              QPoint(100, bottom), QPoint(100, bottom - 1)}) {
+        runtime.Advance(std::chrono::milliseconds(500));
+        QTest::mouseMove(grid, edge);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, edge);
+        QCOMPARE(window.Plateau().Colonne(), 3);
+        QCOMPARE(window.Tokens(), 0);
+    }
     QCOMPARE(window.Plateau().JoueurCourant(), 1);
 }
 

@@ -424,7 +424,8 @@ private:
         const QPoint at(Draw(0, grid->width() - 1), Draw(1, grid->height() - 1));
         const bool moves = QCursor::pos() != grid->mapToGlobal(at);
         QTest::mouseMove(grid, at);
-        if (moves && FMover != 0) {
+        // Over the grid's edge the pointer is not over the board.
+        if (moves && grid->contentsRect().contains(at) && FMover != 0) {
             FColumn = ColumnAt(at.x() - GridEdge);
         }
         Note(QStringLiteral("pointer over the grid at %1,%2").arg(at.x()).arg(at.y()));
@@ -483,14 +484,15 @@ private:
                      .arg(button)
                      .arg(at.x())
                      .arg(at.y()));
-        return Dropped([&] {
+        const auto press = [&] {
             QTest::mousePress(grid, button, {}, at);
             QTest::mouseRelease(grid, button, {}, at);
             if (twice) {
                 QTest::mouseDClick(grid, button, {}, at);
                 QTest::mouseRelease(grid, button, {}, at);
             }
-        });
+        };
+        return Dropped(press, grid->contentsRect().contains(at));
     }
 
     // The keys that choose a column or drop the token, and a few that do neither; a held key
@@ -552,18 +554,20 @@ private:
 
     // Delivers what asks to drop the token, once or several times at one instant: only the
     // first may play, and only while a game runs and the gap since the last move has passed.
-    QString Dropped(const std::function<void()> &deliver)
+    // A press on the grid's edge is not on the board and plays nothing.
+    QString Dropped(const std::function<void()> &deliver, bool onBoard = true)
     {
         const Board before = BoardOf(*FForm.Plateau());
         const int column = FForm.Plateau()->Colonne();
-        const bool accepted = FMover != 0
+        const bool accepted = onBoard && FMover != 0
                 && (!FLastMoveEnd || FRuntime.MonotonicNow() - *FLastMoveEnd >= MoveGap);
         deliver();
         if (!accepted) {
             return BoardOf(*FForm.Plateau()) == before
                     ? QString()
-                    : QStringLiteral("a drop that comes too soon or with no game changed the "
-                                     "board");
+                    : QStringLiteral(
+                            "a drop that comes too soon, with no game or on the edge changed "
+                            "the board");
         }
         FLastMoveEnd = FRuntime.MonotonicNow();
         return Moved(before, column);

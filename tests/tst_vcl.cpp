@@ -31,6 +31,8 @@ private slots:
     void gridRepaintsOnlyTheChangedCell();
     void gridRefusesCellsOutsideIt();
     void gridReportsClientPositions();
+    void gridEdgeIsNotTheBoard_data();
+    void gridEdgeIsNotTheBoard();
     void doubleClickIsTwoPresses();
     void refreshPaintsBeforeReturning();
     void editReportsOneReleaseForAHeldKey();
@@ -166,7 +168,8 @@ void TestVcl::gridRefusesCellsOutsideIt()
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.Cells(0, -1));
 }
 
-// Positions count from inside the 2-pixel edge; the edge itself is left of X = 0.
+// Positions count from inside the 2-pixel edge. A pointer captured by a press reports positions
+// beyond the grid, left of X = 0 too.
 void TestVcl::gridReportsClientPositions()
 {
     ShownGrid shown;
@@ -174,14 +177,51 @@ void TestVcl::gridReportsClientPositions()
     QSignalSpy presses(shown.grid, &vcl::TStringGrid::OnMouseDown);
 
     QTest::mouseMove(shown.grid, QPoint(52, 30));
-    QTest::mousePress(shown.grid, Qt::RightButton, {}, QPoint(1, 30));
+    QTest::mousePress(shown.grid, Qt::RightButton, {}, QPoint(2, 30));
 
     QTRY_VERIFY(!moves.isEmpty());
     QCOMPARE(moves.last().at(0).toInt(), 50);
     QCOMPARE(moves.last().at(1).toInt(), 28);
     QCOMPARE(presses.size(), 1);
     QCOMPARE(presses.first().at(0).value<Qt::MouseButton>(), Qt::RightButton);
-    QCOMPARE(presses.first().at(1).toInt(), -1);
+    QCOMPARE(presses.first().at(1).toInt(), 0);
+    QCOMPARE(presses.first().at(2).toInt(), 28);
+
+    const QPoint outside(-5, 30);
+    QMouseEvent captured(QEvent::MouseMove, outside, shown.grid->mapToGlobal(outside), Qt::NoButton,
+                         Qt::RightButton, {});
+    QCoreApplication::sendEvent(shown.grid, &captured);
+    QCOMPARE(moves.last().at(0).toInt(), -7);
+}
+
+void TestVcl::gridEdgeIsNotTheBoard_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("left, outer line") << QPoint(0, 100);
+    QTest::newRow("left, inner line") << QPoint(1, 100);
+    QTest::newRow("top") << QPoint(100, 1);
+    QTest::newRow("right") << QPoint(337, 100);
+    QTest::newRow("bottom, inner line") << QPoint(100, 288);
+    QTest::newRow("bottom, outer line") << QPoint(100, 289);
+    QTest::newRow("corner") << QPoint(338, 289);
+}
+
+// The edge is the grid's frame, not part of its client area: it reports neither presses nor
+// pointer moves.
+void TestVcl::gridEdgeIsNotTheBoard()
+{
+    QFETCH(QPoint, at);
+    ShownGrid shown;
+    QSignalSpy moves(shown.grid, &vcl::TStringGrid::OnMouseMove);
+    QSignalSpy presses(shown.grid, &vcl::TStringGrid::OnMouseDown);
+
+    QTest::mouseMove(shown.grid, at);
+    QTest::mouseClick(shown.grid, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(shown.grid, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(presses.size(), 0);
+    QCOMPARE(moves.size(), 0);
 }
 
 void TestVcl::doubleClickIsTwoPresses()

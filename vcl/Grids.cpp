@@ -146,9 +146,20 @@ void TStringGrid::PaintCell(QPainter &painter, int col, int row) const
     painter.restore();
 }
 
+// The edge is the grid's frame, outside its client area: the pointer over it is not over the
+// grid. A pointer captured by a press still reports where it is, beyond the edge too.
+bool TStringGrid::IsOnEdge(QPoint at) const
+{
+    return rect().contains(at) && !contentsRect().contains(at);
+}
+
 void TStringGrid::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint client = event->position().toPoint() - contentsRect().topLeft();
+    const QPoint at = event->position().toPoint();
+    if (IsOnEdge(at)) {
+        return;
+    }
+    const QPoint client = at - contentsRect().topLeft();
     emit OnMouseMove(client.x(), client.y());
 }
 
@@ -169,7 +180,11 @@ void TStringGrid::keyPressEvent(QKeyEvent *event)
 // ordinary press.
 void TStringGrid::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint client = event->position().toPoint() - contentsRect().topLeft();
+    const QPoint at = event->position().toPoint();
+    if (IsOnEdge(at)) {
+        return;
+    }
+    const QPoint client = at - contentsRect().topLeft();
     emit OnMouseDown(event->button(), client.x(), client.y());
 }
 

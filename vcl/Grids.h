@@ -23,7 +23,7 @@ struct TGridRect
 // A grid of 7 by 7 text cells whose top row is fixed, drawn with the platform's geometry: cells
 // of DefaultColWidth by DefaultRowHeight pixels with GridLineWidth-pixel lines between the
 // board cells only, the fixed row as one plain band, inside a sunken edge of BorderWidth pixels.
-// Mouse positions are given in the client area, inside that edge.
+// Mouse positions are given in the client area, inside that edge; the edge itself reports none.
 class TStringGrid : public QWidget
 {
     Q_OBJECT
@@ -69,6 +69,7 @@ protected:
 private:
     QString &Cell(int col, int row);
     bool IsSelected(int col, int row) const;
+    bool IsOnEdge(QPoint at) const;
     void PaintEdge(QPainter &painter) const;
     void PaintLines(QPainter &painter) const;
     void PaintCell(QPainter &painter, int col, int row) const;
