@@ -19,6 +19,20 @@ QString Announced(const GameWindow &window)
             ->text(QAccessible::Description);
 }
 
+// The grid's inner edge line in the highlight colour, all round.
+bool HasFocusCue(const GameWindow &window)
+{
+    const QImage shown = window.form.StringGrid->grab().toImage();
+    const QRect inner = shown.rect().adjusted(1, 1, -1, -1);
+    for (const QPoint at : {inner.topLeft(), inner.topRight(), inner.bottomLeft(),
+                            inner.bottomRight(), QPoint(inner.left(), inner.center().y())}) {
+        if (shown.pixelColor(at) != vcl::clHighlight) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 class TestClavier : public QObject
@@ -35,12 +49,20 @@ private slots:
     void keysDoNothingWithoutAGame();
     void wholeGameFromTheKeyboard();
     void gridShowsItHasTheFocus();
+    void mousePlayNeverShowsTheFocusCue();
+    void firstKeyShowsTheFocusCue_data();
+    void firstKeyShowsTheFocusCue();
     void everyControlHasAnAccessibleName();
     void boardIsATableOfTokens();
     void movesAndTheEndAreAnnounced();
 
 private:
     void Key(GameWindow &window, Qt::Key key) { QTest::keyClick(window.form.StringGrid, key); }
+    bool Activate(GameWindow &window)
+    {
+        QApplication::setActiveWindow(&window.form);
+        return QTest::qWaitForWindowActive(&window.form);
+    }
 
     FakeRuntime runtime;
 };
@@ -168,17 +190,17 @@ void TestClavier::wholeGameFromTheKeyboard()
     QCOMPARE(window.Tokens(), 7);
 }
 
-// The grid's inner edge takes the highlight colour while it has the focus; the cells keep
-// their look.
+// Once the keyboard is in use, the grid's inner edge takes the highlight colour while it has
+// the focus; the cells keep their look.
 void TestClavier::gridShowsItHasTheFocus()
 {
     GameWindow window(runtime);
-    QApplication::setActiveWindow(&window.form);
-    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    QVERIFY(Activate(window));
     vcl::TStringGrid &grid = *window.form.StringGrid;
     const auto look = [&grid] { return grid.grab().toImage(); };
 
     QVERIFY(grid.hasFocus());
+    Key(window, Qt::Key_Home);
     const QImage focused = look();
     window.form.EditJoueur1->setFocus();
     QTRY_VERIFY(!grid.hasFocus());
@@ -188,6 +210,58 @@ void TestClavier::gridShowsItHasTheFocus()
     QCOMPARE(unfocused.pixelColor(1, 1), vcl::cl3DDkShadow);
     const QRect cells = grid.contentsRect();
     QCOMPARE(focused.copy(cells), unfocused.copy(cells));
+}
+
+// Starting, pointing and clicking, the whole game through: the grid has the focus all along,
+// and its edge keeps the look it has without it.
+void TestClavier::mousePlayNeverShowsTheFocusCue()
+{
+    GameWindow window(runtime);
+    QVERIFY(Activate(window));
+    QVERIFY(!HasFocusCue(window));
+    window.NewGame(1);
+    QTest::mouseClick(window.form.StringGrid, Qt::LeftButton, {}, QPoint(100, 150));
+    QVERIFY(window.form.StringGrid->hasFocus());
+    MessageBoxWatcher watcher;
+    for (const int column : {0, 1, 0, 1, 0, 1, 0}) {
+        window.PlayIn(column);
+        QVERIFY(!HasFocusCue(window));
+    }
+    QCOMPARE(watcher.Messages.size(), 1);
+    QVERIFY(!HasFocusCue(window));
+}
+
+void TestClavier::firstKeyShowsTheFocusCue_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("tab") << Qt::Key_Tab;
+    QTest::newRow("left") << Qt::Key_Left;
+    QTest::newRow("right") << Qt::Key_Right;
+    QTest::newRow("digit") << Qt::Key_4;
+    QTest::newRow("home") << Qt::Key_Home;
+    QTest::newRow("end") << Qt::Key_End;
+    QTest::newRow("down") << Qt::Key_Down;
+    QTest::newRow("return") << Qt::Key_Return;
+    QTest::newRow("space") << Qt::Key_Space;
+}
+
+// Tab comes to the grid from the last name box; every other key is pressed on the grid itself.
+// The cue then stays with the focused grid, clicks included.
+void TestClavier::firstKeyShowsTheFocusCue()
+{
+    QFETCH(Qt::Key, key);
+    GameWindow window(runtime);
+    QVERIFY(Activate(window));
+    window.NewGame(1);
+    QWidget *before = key == Qt::Key_Tab ? static_cast<QWidget *>(window.form.EditJoueur2)
+                                         : window.form.StringGrid;
+    before->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QCOMPARE(QApplication::focusWidget(), window.form.StringGrid);
+    QTRY_VERIFY(HasFocusCue(window));
+
+    window.PlayIn(5);
+    QVERIFY(HasFocusCue(window));
 }
 
 void TestClavier::everyControlHasAnAccessibleName()

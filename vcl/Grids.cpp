@@ -103,12 +103,13 @@ void TStringGrid::paintEvent(QPaintEvent *event)
 
 // The platform's sunken edge: a shadow and a dark shadow on the top and left, a highlight and
 // a light line on the bottom and right. With the keyboard focus its inner line takes the
-// highlight colour, which leaves the cells as they are.
+// highlight colour, which leaves the cells as they are; as for every focus cue, only once the
+// keyboard has been used in the window.
 void TStringGrid::PaintEdge(QPainter &painter) const
 {
     DrawBevel(painter, rect(), clBtnShadow, clBtnHighlight);
     const QRect inner = rect().adjusted(1, 1, -1, -1);
-    if (hasFocus()) {
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         DrawBevel(painter, inner, clHighlight, clHighlight);
     } else {
         DrawBevel(painter, inner, cl3DDkShadow, clBtnFace);
@@ -171,8 +172,13 @@ void TStringGrid::Announce(const QString &text)
     QAccessible::updateAccessibility(&event);
 }
 
+// Qt marks the window so on Tab; the grid's own keys are keyboard use as well.
 void TStringGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (!window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        update();
+    }
     emit OnKeyDown(event->key());
 }
 
