@@ -23,8 +23,9 @@ inline const QColor clWindowText {0, 0, 0};
 inline const QColor clHighlight {10, 36, 106};
 inline const QColor clHighlightText {255, 255, 255};
 
-// The window's sans-serif face at a height given in pixels, as the layout gives it. The
-// original face rarely exists; a face with the same metrics stands in for it.
+// The window's face, "MS Sans Serif", at a height given in pixels as the layout gives it. Few
+// systems other than Windows have it: Liberation Sans or Arimo, both with Arial's metrics,
+// take its place there, or else DejaVu Sans.
 QFont SansSerif(int pixelHeight, bool bold = false);
 
 // A one-pixel bevel along the inside edge of rect: one colour on the top and left edges, another on
