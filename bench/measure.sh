@@ -9,7 +9,9 @@ build=$1
 rounds=$2
 probe=$build/bench/omsel-screen-probe
 floor=(floor "$build/bench/omsel-floor" "Omsel Dravik floor")
-game=(program "$build/OmselDravik" "Omsel Dravik - v0.41")
+# shellcheck source=/dev/null
+source "$build/omsel-facts.sh"
+game=(program "$build/OmselDravik" "$OMSEL_CAPTION")
 
 export QT_QPA_PLATFORM=xcb
 XDG_RUNTIME_DIR=$(mktemp -d)

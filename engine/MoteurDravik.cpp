@@ -13,18 +13,6 @@ namespace {
 constexpr int PionsParJoueur = 21;
 constexpr int DureeEtapeChute = 100; // milliseconds
 
-QString TexteDuPion(int Numero)
-{
-    switch (Numero) {
-    case 1:
-        return QStringLiteral(" X");
-    case 2:
-        return QStringLiteral(" O");
-    default:
-        return {};
-    }
-}
-
 // How a move reads to assistive technology: who played, and where the token landed, with
 // columns counted from the left and rows from the bottom, from 1.
 QString DescriptionDuCoup(const TJoueur &joueur, QPoint position)
@@ -39,6 +27,18 @@ QString DescriptionDuCoup(const TJoueur &joueur, QPoint position)
 }
 
 } // namespace
+
+QString TexteDuPion(int Numero)
+{
+    switch (Numero) {
+    case 1:
+        return QStringLiteral(" X");
+    case 2:
+        return QStringLiteral(" O");
+    default:
+        return {};
+    }
+}
 
 TJoueur::TJoueur(TPlateau &Plateau) : FPlateau(Plateau) { }
 

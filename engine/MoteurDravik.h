@@ -11,6 +11,9 @@
 
 class TPlateau;
 
+// How a cell of the grid shows a player's token (1 or 2); empty for any other number.
+QString TexteDuPion(int Numero);
+
 // One step along a line of the board: dx columns to the right, dy rows downward.
 struct TDirection
 {

@@ -15,8 +15,9 @@ for tool in xvfb-run xdotool import convert; do
     fi
 done
 
-# Runs on the virtual display. Grid columns are 48 pixels apart, from x = 3 in the window; the
-# drop row is the grid's top row, 41 pixels high.
+# Runs on the virtual display. The tokens are played from the keyboard, so that no pixel
+# position of a column is needed here: the digit keys pick a column, Space drops the token. The
+# drop row is the grid's top band, from y = 3 in the window.
 play() {
     local program=$1 out=$2
     "$program" &
@@ -28,21 +29,22 @@ play() {
         xdotool mousemove --window "$window" "$1" "$2" click --repeat 3 1
         xdotool key --window "$window" ctrl+a type --delay 20 "$3"
     }
-    column_x() { echo $((3 + 48 * $1 + 24)); }
     type_name 500 75 Ana
     type_name 500 115 Bruno
+    # The new-game button keeps the focus; the grid comes before it in the tab order.
     xdotool mousemove --window "$window" 475 28 click 1
+    xdotool key shift+Tab
     for column in 3 3 2 4 4 2 1; do
-        xdotool mousemove --window "$window" "$(column_x "$column")" 200 click 1
+        xdotool key $((column + 1)) space
         sleep 1
     done
-    xdotool mousemove --window "$window" "$(column_x 5)" 200
-    # The next token blinks: keep a shot with it over column 5.
+    xdotool key 6
+    # The next token blinks: keep a shot with it over column 5, the only token the drop row shows.
     for _ in $(seq 20); do
         sleep 0.3
         import -window "$window" "$out"
         local ink
-        ink=$(convert "$out" -crop "40x30+$(($(column_x 5) - 20))+6" -colorspace Gray \
+        ink=$(convert "$out" -crop "330x30+6+6" -colorspace Gray \
             -threshold 50% -format '%[fx:mean]' info:)
         if [[ $ink != 1 ]]; then
             shown=0

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int Scale = 2;
 constexpr int GridEdge = vcl::TStringGrid::BorderWidth;
-constexpr int ColumnPitch = vcl::TStringGrid::DefaultColWidth + vcl::TStringGrid::GridLineWidth;
 // No control paints in it: a pixel left in this colour was never painted, where grab() would
 // leave whatever the memory held.
 const QColor Unpainted {255, 0, 255};
@@ -271,7 +270,7 @@ void TestEchelle::droppedTokenScalesInPlace()
     QVERIFY(window.Plateau()->JoueurCourant() != 0);
     const int column = window.Plateau()->Colonne();
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
-                      InWindow({column * ColumnPitch + 20, 150}));
+                      InWindow({column * vcl::TStringGrid::ColPitch + 20, 150}));
     QCOMPARE(window.Plateau()->Case(column, TPlateau::Lignes - 1), 1);
     CheckInkScales(CellInWindow(column, TPlateau::Lignes));
 }

@@ -6,6 +6,7 @@
 #include "GameWindow.h"
 #include "MessageBoxWatcher.h"
 
+#include "ui/Version.h"
 #include "vcl/Graphics.h"
 
 #include <QContextMenuEvent>
@@ -61,7 +62,7 @@ void TestFenetre::init()
 void TestFenetre::windowLayout()
 {
     GameWindow window(runtime);
-    QCOMPARE(window.form.windowTitle(), QStringLiteral("Omsel Dravik - v0.41"));
+    QCOMPARE(window.form.windowTitle(), QStringLiteral("Omsel Dravik - v") + OmselVersion);
     QCOMPARE(window.form.size(), QSize(613, 292));
     QCOMPARE(window.form.minimumSize(), window.form.maximumSize());
     QCOMPARE(window.form.pos(), QPoint(294, 118));

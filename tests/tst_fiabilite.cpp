@@ -33,25 +33,12 @@ constexpr int Columns = TPlateau::Colonnes;
 constexpr int Rows = TPlateau::Lignes;
 constexpr int TokensPerPlayer = 21;
 constexpr int GridEdge = vcl::TStringGrid::BorderWidth;
-constexpr int ColumnPitch = 48;
 constexpr milliseconds MoveGap = 100ms;
 constexpr int Timeout = 30'000;
 
 // Cells by [column][row], row 0 at the top; 0 is empty, 1 and 2 the players' tokens, -1 a cell
 // the grid shows as anything else.
 using Board = std::array<std::array<int, Rows>, Columns>;
-
-QString TokenText(int player)
-{
-    switch (player) {
-    case 1:
-        return QStringLiteral(" X");
-    case 2:
-        return QStringLiteral(" O");
-    default:
-        return {};
-    }
-}
 
 QString WinnerMessage(const QString &name)
 {
@@ -76,11 +63,6 @@ QString Visible(const QString &text)
     return shown;
 }
 
-int ColumnAt(int clientX)
-{
-    return std::clamp(clientX / ColumnPitch, 0, Columns - 1);
-}
-
 Board BoardOf(const TPlateau &plateau)
 {
     Board board {};
@@ -100,8 +82,8 @@ Board BoardShown(const vcl::TStringGrid &grid)
         for (int row = 0; row < Rows; ++row) {
             const QString text = grid.Cells(col, row + 1);
             board[col][row] = text.isEmpty() ? 0
-                    : text == TokenText(1)   ? 1
-                    : text == TokenText(2)   ? 2
+                    : text == TexteDuPion(1) ? 1
+                    : text == TexteDuPion(2) ? 2
                                              : -1;
         }
     }
@@ -210,7 +192,7 @@ QString SoundnessProblem(const TFMain &form, bool started)
     }
     for (int col = 0; col < Columns; ++col) {
         const QString hover = form.StringGrid->Cells(col, 0);
-        if (!hover.isEmpty() && (col != plateau.Colonne() || hover != TokenText(mover))) {
+        if (!hover.isEmpty() && (col != plateau.Colonne() || hover != TexteDuPion(mover))) {
             return QStringLiteral("the drop row shows '%1' above column %2 while column %3 is "
                                   "selected and player %4 moves")
                     .arg(hover)
@@ -426,7 +408,7 @@ private:
         QTest::mouseMove(grid, at);
         // Over the grid's edge the pointer is not over the board.
         if (moves && grid->contentsRect().contains(at) && FMover != 0) {
-            FColumn = ColumnAt(at.x() - GridEdge);
+            FColumn = vcl::TStringGrid::ColAt(at.x() - GridEdge);
         }
         Note(QStringLiteral("pointer over the grid at %1,%2").arg(at.x()).arg(at.y()));
         return {};
@@ -462,7 +444,7 @@ private:
                                       : Draw(FForm.StringGrid->width(), 100'000);
         FForm.StringGridMouseMove(x);
         if (FMover != 0) {
-            FColumn = ColumnAt(x);
+            FColumn = vcl::TStringGrid::ColAt(x);
         }
         Note(QStringLiteral("captured pointer at x %1").arg(x));
         return {};

@@ -6,6 +6,12 @@
 // libraries are suppressed by valgrind.supp. The program's path comes in OMSEL_PROGRAM, the
 // suppressions' in OMSEL_VALGRIND_SUPPRESSIONS and the source tree's in OMSEL_SOURCE_DIR.
 
+#include "XWindow.h"
+
+#include "ui/Disposition.h"
+#include "ui/Version.h"
+#include "vcl/Grids.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,14 +41,17 @@ constexpr int ToolTimeout = 30'000;
 constexpr int PlayerPause = 500;
 constexpr int ErrorExitCode = 99;
 
-const QString Caption = QStringLiteral("^Omsel Dravik - v0\\.41$");
+const QString Caption = WholeName(QString::fromUtf8(OmselCaption));
 const QString MessageCaption = QStringLiteral("^Omseldravik$");
 
-// In window coordinates: the grid's cells start inside its edge, at (3, 3), 48 pixels apart
-// across and 41 down; grid row 0 is the drop row.
+// In window coordinates: the grid's cells start inside its edge; grid row 0 is the drop row.
 QRect CellRect(int column, int gridRow)
 {
-    return {3 + column * 48, 3 + gridRow * 41, 46, 39};
+    using Metrics = vcl::TGridMetrics;
+    const QPoint client
+            = Disposition::Grille.topLeft() + QPoint(Metrics::BorderWidth, Metrics::BorderWidth);
+    return {client.x() + column * Metrics::ColPitch, client.y() + gridRow * Metrics::RowPitch,
+            Metrics::DefaultColWidth, Metrics::DefaultRowHeight};
 }
 constexpr QPoint NewGameButton(477, 28);
 

@@ -4,6 +4,13 @@
 // OMSEL_PROGRAM; the test runs on its own Xvfb server, with no window manager. Screenshots go to
 // screenshots/ in the working directory, named by step.
 
+#include "XWindow.h"
+
+#include "ui/Disposition.h"
+#include "ui/Version.h"
+#include "vcl/Graphics.h"
+#include "vcl/Grids.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFont>
@@ -36,23 +43,24 @@ constexpr int ScreenTimeout = 30'000; // the screen to show what an action leads
 constexpr int ExitTimeout = 60'000; // the program to end once asked to
 constexpr int PollPause = 15; // between two screenshots
 
-const QString Caption = QStringLiteral("Omsel Dravik - v0.41");
+const QString Caption = QString::fromUtf8(OmselCaption);
 const QString MessageCaption = QStringLiteral("Omseldravik");
 constexpr QSize ClientSize(613, 292);
 constexpr QPoint ExpectedPlace(294, 118);
 
-// The board, in window coordinates: the grid's client area starts inside its 2-pixel edge, at
-// (3, 3), and holds 7 by 7 cells of 46 by 39 pixels, 48 and 41 pixels apart. Grid row 0 is the
-// drop row; grid rows 1..6 are board rows 0..5.
-constexpr int Columns = 7;
-constexpr int Rows = 6;
-constexpr QPoint GridClient(3, 3);
-constexpr int ColumnPitch = 48;
-constexpr int RowPitch = 41;
-constexpr QSize CellSize(46, 39);
-const QRgb DropRowColour = qRgb(255, 255, 225);
-const QRgb CellColour = qRgb(255, 255, 255);
-const QRgb LineColour = qRgb(212, 208, 200);
+// The board, in window coordinates: the grid's client area starts inside its edge and holds 7 by
+// 7 cells. Grid row 0 is the drop row; grid rows 1..6 are board rows 0..5.
+using Metrics = vcl::TGridMetrics;
+constexpr int Columns = Metrics::ColCount;
+constexpr int Rows = Metrics::RowCount - Metrics::FixedRows;
+constexpr QPoint GridClient
+        = Disposition::Grille.topLeft() + QPoint(Metrics::BorderWidth, Metrics::BorderWidth);
+constexpr int ColumnPitch = Metrics::ColPitch;
+constexpr int RowPitch = Metrics::RowPitch;
+constexpr QSize CellSize(Metrics::DefaultColWidth, Metrics::DefaultRowHeight);
+const QRgb DropRowColour = vcl::clInfoBk.rgb();
+const QRgb CellColour = vcl::clWhite.rgb();
+const QRgb LineColour = vcl::clBtnFace.rgb();
 
 // The controls on the right, in window coordinates.
 constexpr QRect NewGameButton(349, 16, 257, 25);
@@ -368,15 +376,10 @@ double Difference(const QImage &a, const QImage &b, QPoint offsetInA = {})
 // the test's drawing of it come out identical (0); a single letter changed gives 10 or more.
 constexpr double SameText = 3.0;
 
-// The font of the window's controls: 11-pixel sans-serif.
+// The font of the window's controls.
 QFont ControlFont()
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
+    return vcl::SansSerif(11);
 }
 
 // Why a name box does not show exactly this text; empty when it does. Its inside is read
@@ -413,19 +416,6 @@ double BestMatch(const QImage &image, const QImage &text)
         }
     }
     return best;
-}
-
-// A caption as a regular expression for xdotool (POSIX extended), matching it whole.
-QString WholeName(const QString &caption)
-{
-    QString pattern = QStringLiteral("^");
-    for (const QChar c : caption) {
-        if (QStringLiteral(".[]{}()\\*+?^$|").contains(c)) {
-            pattern += QLatin1Char('\\');
-        }
-        pattern += c;
-    }
-    return pattern + QLatin1Char('$');
 }
 
 struct XcbDisconnect

@@ -21,7 +21,6 @@ namespace {
 constexpr double LegibleContrast = 4.5;
 // Fewer pixels than this at that contrast do not make a text.
 constexpr int LeastInk = 20;
-constexpr int ColumnPitch = vcl::TStringGrid::DefaultColWidth + vcl::TStringGrid::GridLineWidth;
 
 // A dark desktop's colours, every role set, as a desktop's platform theme hands them to Qt.
 QPalette DarkDesktopPalette()
@@ -224,7 +223,8 @@ void TestTheme::NewGame()
 void TestTheme::PlayIn(int column)
 {
     runtime.Advance(std::chrono::seconds(1));
-    const QPoint inGrid = window.StringGrid->mapTo(&window, QPoint(column * ColumnPitch + 20, 150));
+    const QPoint inGrid = window.StringGrid->mapTo(
+            &window, QPoint(column * vcl::TStringGrid::ColPitch + 20, 150));
     // Qt drops a move to where the pointer already is.
     QTest::mouseMove(window.windowHandle(), inGrid + QPoint(1, 0));
     QTest::mouseMove(window.windowHandle(), inGrid);

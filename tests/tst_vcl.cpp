@@ -4,6 +4,7 @@
 #include "FakeRuntime.h"
 #include "MessageBoxWatcher.h"
 
+#include "ui/Disposition.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Grids.h"
@@ -133,8 +134,8 @@ struct ShownGrid
 {
     ShownGrid()
     {
-        grid->setGeometry(1, 1, 339, 290);
-        panel.resize(341, 292);
+        grid->setGeometry(Disposition::Grille);
+        panel.resize(Disposition::PanelPlateau.size());
         panel.show();
         if (!QTest::qWaitForWindowExposed(&panel)) {
             qFatal("the grid never showed");

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Main.h"
 
+#include "Disposition.h"
+#include "ui/Version.h"
+
 #include "vcl/Graphics.h"
 #include "vcl/SysUtils.h"
 
@@ -15,24 +18,26 @@ constexpr int DureeCachee = 250; // and stays hidden
 constexpr std::chrono::milliseconds DelaiApresCoup {100};
 constexpr int LongueurNom = 20;
 
-// Columns are drawn a cell and a line apart.
-constexpr int PasColonne = vcl::TStringGrid::DefaultColWidth + vcl::TStringGrid::GridLineWidth;
-
 // A control named as its field, as the form's controls are found by name.
 template<typename Control>
-Control *Creer(QWidget *parent, const char *nom, int left, int top, int width, int height)
+Control *Creer(QWidget *parent, const char *nom, QRect place)
 {
     auto *control = new Control(parent);
     control->setObjectName(QLatin1String(nom));
-    control->setGeometry(left, top, width, height);
+    control->setGeometry(place);
     return control;
+}
+
+template<typename Control>
+Control *Creer(QWidget *parent, const char *nom, int left, int top, int width, int height)
+{
+    return Creer<Control>(parent, nom, QRect(left, top, width, height));
 }
 
 vcl::TLabel *CreerLegende(QWidget *parent, const char *nom, const QString &texte, QFont font,
                           QRect place)
 {
-    auto *label
-            = Creer<vcl::TLabel>(parent, nom, place.x(), place.y(), place.width(), place.height());
+    auto *label = Creer<vcl::TLabel>(parent, nom, place);
     label->setText(texte);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -44,7 +49,7 @@ vcl::TLabel *CreerLegende(QWidget *parent, const char *nom, const QString &texte
 TFMain::TFMain()
 {
     setObjectName(QStringLiteral("FMain"));
-    setWindowTitle(QStringLiteral("Omsel Dravik - v0.41"));
+    setWindowTitle(QString::fromUtf8(OmselCaption));
     SetBounds(294, 118, 613, 292);
     setFont(vcl::SansSerif(11));
     CreerControles();
@@ -58,14 +63,12 @@ TFMain::~TFMain() = default;
 void TFMain::CreerControles()
 {
     const QFont gras = vcl::SansSerif(11, true);
-    const QFont pion = vcl::SansSerif(32, true);
+    const QFont pion = Disposition::PoliceDesPions();
 
-    PanelPlateau = Creer<vcl::TPanel>(this, "PanelPlateau", 0, 0, 341, 292);
+    PanelPlateau = Creer<vcl::TPanel>(this, "PanelPlateau", Disposition::PanelPlateau);
 
-    StringGrid = Creer<vcl::TStringGrid>(PanelPlateau, "StringGrid", 1, 1, 339, 290);
-    StringGrid->SetColor(vcl::clWhite);
-    StringGrid->SetFixedColor(vcl::clInfoBk);
-    StringGrid->setFont(pion);
+    StringGrid = Creer<vcl::TStringGrid>(PanelPlateau, "StringGrid", Disposition::Grille);
+    Disposition::HabillerGrille(*StringGrid);
     StringGrid->setCursor(Qt::PointingHandCursor);
 
     PanelGeneral = Creer<vcl::TPanel>(this, "PanelGeneral", 341, 0, 272, 292);
@@ -186,7 +189,7 @@ void TFMain::StringGridMouseMove(int X)
     if (FPlateau->JoueurCourant() == 0) {
         return;
     }
-    ChoisirColonne(std::clamp(X / PasColonne, 0, TPlateau::Colonnes - 1));
+    ChoisirColonne(vcl::TStringGrid::ColAt(X));
 }
 
 // A showing hover token follows the selection at once, for a full second; a hidden one

@@ -15,8 +15,6 @@
 namespace vcl {
 
 namespace {
-constexpr int ColPitch = TStringGrid::DefaultColWidth + TStringGrid::GridLineWidth;
-constexpr int RowPitch = TStringGrid::DefaultRowHeight + TStringGrid::GridLineWidth;
 constexpr int TextMargin = 2;
 } // namespace
 

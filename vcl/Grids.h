@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "GridMetrics.h"
+
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -20,23 +22,15 @@ struct TGridRect
     bool operator==(const TGridRect &) const = default;
 };
 
-// A grid of 7 by 7 text cells whose top row is fixed, drawn with the platform's geometry: cells
-// of DefaultColWidth by DefaultRowHeight pixels with GridLineWidth-pixel lines between the
-// board cells only, the fixed row as one plain band, inside a sunken edge of BorderWidth pixels.
-// Mouse positions are given in the client area, inside that edge; the edge itself reports none.
-class TStringGrid : public QWidget
+// A grid of 7 by 7 text cells whose top row is fixed, drawn with the platform's geometry
+// (TGridMetrics): lines between the board cells only, the fixed row as one plain band, inside a
+// sunken edge. Mouse positions are given in the client area, inside that edge; the edge itself
+// reports none.
+class TStringGrid : public QWidget, public TGridMetrics
 {
     Q_OBJECT
 
 public:
-    static constexpr int ColCount = 7;
-    static constexpr int RowCount = 7;
-    static constexpr int FixedRows = 1;
-    static constexpr int DefaultColWidth = 46;
-    static constexpr int DefaultRowHeight = 39;
-    static constexpr int GridLineWidth = 2;
-    static constexpr int BorderWidth = 2;
-
     explicit TStringGrid(QWidget *parent = nullptr);
 
     QString Cells(int col, int row) const;

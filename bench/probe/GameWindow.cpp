@@ -3,13 +3,17 @@
 
 #include "Process.h"
 
+#include "vcl/GridMetrics.h"
+
 namespace {
-constexpr int GridLeft = 3;
-constexpr int GridTop = 3;
-constexpr int CellWidth = 46;
-constexpr int CellHeight = 39;
-constexpr int ColumnPitch = 48;
-constexpr int RowPitch = 41;
+using Metrics = vcl::TGridMetrics;
+// The grid's client area, inside the board panel's bevel and the grid's own edge.
+constexpr int GridLeft = 1 + Metrics::BorderWidth;
+constexpr int GridTop = 1 + Metrics::BorderWidth;
+constexpr int CellWidth = Metrics::DefaultColWidth;
+constexpr int CellHeight = Metrics::DefaultRowHeight;
+constexpr int ColumnPitch = Metrics::ColPitch;
+constexpr int RowPitch = Metrics::RowPitch;
 constexpr Area Button {349, 16, 257, 25};
 } // namespace
 

@@ -3,6 +3,8 @@
 
 #include "XScreen.h"
 
+#include "vcl/GridMetrics.h"
+
 #include <chrono>
 #include <string>
 
@@ -11,8 +13,8 @@
 class GameWindow
 {
 public:
-    static constexpr int Columns = 7;
-    static constexpr int GridRows = 7;
+    static constexpr int Columns = vcl::TGridMetrics::ColCount;
+    static constexpr int GridRows = vcl::TGridMetrics::RowCount;
     // Black ink a token leaves in its cell; an empty cell has none.
     static constexpr int TokenInk = 40;
 

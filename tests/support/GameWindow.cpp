@@ -3,10 +3,6 @@
 
 #include <QTest>
 
-namespace {
-constexpr int ColumnPitch = 48;
-} // namespace
-
 GameWindow::GameWindow(FakeRuntime &runtime) : runtime(runtime)
 {
     form.show();
@@ -25,7 +21,7 @@ void GameWindow::NewGame(int firstPlayer)
 
 void GameWindow::PointAt(int column)
 {
-    PointAtX(column * ColumnPitch + 20);
+    PointAtX(column * vcl::TStringGrid::ColPitch + 20);
 }
 
 void GameWindow::PointAtX(int x)
@@ -59,7 +55,7 @@ int GameWindow::Tokens() const
 
 QString TokenOf(int player)
 {
-    return player == 1 ? QStringLiteral(" X") : QStringLiteral(" O");
+    return TexteDuPion(player);
 }
 
 void AddTextControlRows()
