@@ -46,6 +46,9 @@ private slots:
     void selectedColumnShowsTheTokenAtOnce();
     void dropKeysPlayLikeAPress_data();
     void dropKeysPlayLikeAPress();
+    void heldKeyDropsOneToken_data();
+    void heldKeyDropsOneToken();
+    void heldArrowKeepsMoving();
     void keysDoNothingWithoutAGame();
     void wholeGameFromTheKeyboard();
     void gridShowsItHasTheFocus();
@@ -63,9 +66,17 @@ private:
         QApplication::setActiveWindow(&window.form);
         return QTest::qWaitForWindowActive(&window.form);
     }
+    // A press the keyboard repeats while the key is held down.
+    void Repeat(GameWindow &window, Qt::Key key);
 
     FakeRuntime runtime;
 };
+
+void TestClavier::Repeat(GameWindow &window, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(window.form.StringGrid, &press);
+}
 
 void TestClavier::init()
 {
@@ -149,6 +160,44 @@ void TestClavier::dropKeysPlayLikeAPress()
     runtime.Advance(std::chrono::milliseconds(50));
     Key(window, key);
     QCOMPARE(window.Plateau().Case(2, 4), 2);
+}
+
+void TestClavier::heldKeyDropsOneToken_data()
+{
+    dropKeysPlayLikeAPress_data();
+}
+
+// Only the key's first press drops a token, however long it is held: the repeats that follow,
+// well after the delay between moves, play for neither player.
+void TestClavier::heldKeyDropsOneToken()
+{
+    QFETCH(Qt::Key, key);
+    GameWindow window(runtime);
+    window.NewGame(1);
+    QTest::keyPress(window.form.StringGrid, key);
+    QCOMPARE(window.Tokens(), 1);
+    for (int repeat = 0; repeat < 10; ++repeat) {
+        runtime.Advance(std::chrono::milliseconds(500));
+        Repeat(window, key);
+    }
+    QTest::keyRelease(window.form.StringGrid, key);
+    QCOMPARE(window.Tokens(), 1);
+    QCOMPARE(window.Plateau().JoueurCourant(), 2);
+
+    runtime.Advance(std::chrono::milliseconds(500));
+    Key(window, key);
+    QCOMPARE(window.Plateau().Case(3, 4), 2);
+}
+
+void TestClavier::heldArrowKeepsMoving()
+{
+    GameWindow window(runtime);
+    window.NewGame(1);
+    Key(window, Qt::Key_Home);
+    for (int repeat = 0; repeat < 4; ++repeat) {
+        Repeat(window, Qt::Key_Right);
+    }
+    QCOMPARE(window.Plateau().Colonne(), 4);
 }
 
 void TestClavier::keysDoNothingWithoutAGame()

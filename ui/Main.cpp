@@ -224,8 +224,9 @@ void TFMain::StringGridMouseDown()
     }
 }
 
-// The keyboard selects a column as the pointer does, and drops the token as a press does.
-void TFMain::StringGridKeyDown(int Key)
+// The keyboard selects a column as the pointer does, and drops the token as a press does. A
+// held key drops one token: its repeats would play for both players in turn.
+void TFMain::StringGridKeyDown(int Key, bool Repeated)
 {
     if (FPlateau->JoueurCourant() == 0) {
         return;
@@ -249,7 +250,9 @@ void TFMain::StringGridKeyDown(int Key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        StringGridMouseDown();
+        if (!Repeated) {
+            StringGridMouseDown();
+        }
         break;
     default:
         if (Key >= Qt::Key_1 && Key <= Qt::Key_1 + derniere) {

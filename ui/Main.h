@@ -39,7 +39,7 @@ public:
     void TimerTimer(QObject *Sender);
     void StringGridMouseMove(int X);
     void StringGridMouseDown();
-    void StringGridKeyDown(int Key);
+    void StringGridKeyDown(int Key, bool Repeated);
 
     // The board, once the window has been shown.
     const TPlateau *Plateau() const { return FPlateau.get(); }

@@ -177,7 +177,7 @@ void TStringGrid::keyPressEvent(QKeyEvent *event)
         window()->setAttribute(Qt::WA_KeyboardFocusChange);
         update();
     }
-    emit OnKeyDown(event->key());
+    emit OnKeyDown(event->key(), event->isAutoRepeat());
 }
 
 // A double click's second press arrives here as well (through mouseDoubleClickEvent), as an

@@ -52,7 +52,8 @@ public:
 signals:
     void OnMouseMove(int X, int Y);
     void OnMouseDown(Qt::MouseButton button, int X, int Y);
-    void OnKeyDown(int Key);
+    // Repeated: sent by the keyboard's auto-repeat while the key is held, not a fresh press.
+    void OnKeyDown(int Key, bool Repeated);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
