@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ProgramIcon.h"
 #include "ui/Main.h"
 #include "vcl/Forms.h"
 
@@ -9,7 +10,7 @@ int main(int argc, char *argv[])
     if (!vcl::TApplication::Initialize()) {
         return EXIT_FAILURE;
     }
-    vcl::TApplication Application(argc, argv);
+    vcl::TApplication Application(argc, argv, ProgramIcon);
     Application.CreateForm<TFMain>();
     return Application.Run();
 }

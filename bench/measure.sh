@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every measurement on the X display in DISPLAY, the floor program and the game in turn,
 # and prints the tools' tab-separated lines. Called by scripts/bench.sh, under Xvfb.
-#   bench/measure.sh BUILD_DIR ROUNDS
+#   bench/measure.sh BUILD_DIR ROUNDS SOAK_GAMES
 set -euo pipefail
 
 build=$1
 rounds=$2
+soak_games=$3
 probe=$build/bench/omsel-screen-probe
 floor=(floor "$build/bench/omsel-floor" "Omsel Dravik floor")
 # shellcheck source=/dev/null
@@ -18,6 +19,11 @@ XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
+# On a GNOME-family desktop Qt loads its GTK platform theme, where one is installed.
+on_gnome() {
+    XDG_CURRENT_DESKTOP=GNOME "$probe" startup "$1-gnome" "${@:2}"
+}
+
 # Start-ups alternate which program goes first, so that neither always follows the other.
 startups() {
     for _ in 1 2; do
@@ -25,6 +31,10 @@ startups() {
         "$probe" startup "${game[@]}"
         "$probe" startup "${game[@]}"
         "$probe" startup "${floor[@]}"
+        on_gnome "${floor[@]}"
+        on_gnome "${game[@]}"
+        on_gnome "${game[@]}"
+        on_gnome "${floor[@]}"
     done
 }
 
@@ -45,3 +55,8 @@ for ((round = 1; round <= rounds; ++round)); do
     "$build/bench/omsel-engine-speed"
     "$build/bench/omsel-paint-areas"
 done
+
+if ((soak_games > 0)); then
+    echo "Soak: $soak_games games in a row" >&2
+    "$probe" soak "${game[@]}" --games "$soak_games"
+fi

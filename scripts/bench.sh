@@ -2,15 +2,22 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds the game in Release with the benchmark tools (in build-bench) and measures it
 # side by side with a minimal Qt Widgets program of the same size, under Xvfb; prints one table.
-# About four minutes a round; three rounds unless told otherwise:
-#   bash scripts/bench.sh [--rounds N]
+# About four minutes a round, three rounds unless told otherwise, then a soak of 500 quick games
+# in a row (about 40 minutes; --soak 0 leaves it out):
+#   bash scripts/bench.sh [--rounds N] [--soak GAMES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 rounds=3
-if [[ ${1:-} == --rounds ]]; then
-    rounds=${2:?--rounds needs a number}
-fi
+soak_games=500
+while (($#)); do
+    case $1 in
+    --rounds) rounds=${2:?--rounds needs a number} ;;
+    --soak) soak_games=${2:?--soak needs a number of games} ;;
+    *) echo "usage: bash scripts/bench.sh [--rounds N] [--soak GAMES]" >&2 && exit 2 ;;
+    esac
+    shift 2
+done
 
 bash scripts/setup.sh bench
 
@@ -26,7 +33,7 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 # two measurements here, and a client connecting meanwhile is refused.
 xvfb-run --server-num=150 --auto-servernum \
     --server-args="-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-    bash bench/measure.sh "$build" "$rounds" >"$results/measurements.tsv"
+    bash bench/measure.sh "$build" "$rounds" "$soak_games" >"$results/measurements.tsv"
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 echo

@@ -16,6 +16,8 @@ fi
 if [[ $mode == bench ]]; then
     # The benchmark's probe moves the pointer through the XTEST extension.
     packages+=(libxcb-xtest0-dev)
+    # Start-up on a GNOME-family desktop, where Qt loads its GTK platform theme.
+    packages+=(qt6-gtk-platformtheme)
 fi
 
 missing=()

@@ -18,7 +18,9 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QList>
+#include <QMap>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
@@ -423,6 +425,59 @@ struct XcbDisconnect
     void operator()(xcb_connection_t *connection) const { xcb_disconnect(connection); }
 };
 
+using Icon = QMap<int, QImage>;
+
+// The icon file's images as a window system shows them: the deepest of each size.
+Icon IconFileImages(const QString &path)
+{
+    QImageReader reader(path, "ico");
+    Icon images;
+    for (int index = 0; index < reader.imageCount(); ++index) {
+        reader.jumpToImage(index);
+        const QImage image = reader.read();
+        const QImage &kept = images[image.width()];
+        if (kept.isNull() || image.depth() > kept.depth()) {
+            images[image.width()] = image;
+        }
+    }
+    for (QImage &image : images) {
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return images;
+}
+
+// The images a window gives the window system as its icon (_NET_WM_ICON: width, height, then
+// the pixels, for each image).
+Icon WindowIconImages(xcb_window_t window)
+{
+    std::unique_ptr<xcb_connection_t, XcbDisconnect> connection(xcb_connect(nullptr, nullptr));
+    xcb_connection_t *c = connection.get();
+    const char name[] = "_NET_WM_ICON";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr),
+            &std::free);
+    if (!atom) {
+        return {};
+    }
+    const auto cookie = xcb_get_property(c, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 1 << 20);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+            xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!property || property->format != 32) {
+        return {};
+    }
+    const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(property.get()));
+    const auto *end = data + xcb_get_property_value_length(property.get()) / 4;
+    Icon images;
+    while (end - data >= 2 && end - data - 2 >= qint64(data[0]) * data[1]) {
+        const int width = int(data[0]), height = int(data[1]);
+        QImage image(width, height, QImage::Format_ARGB32);
+        std::memcpy(image.bits(), data + 2, size_t(width) * height * 4);
+        images[width] = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        data += 2 + qint64(width) * height;
+    }
+    return images;
+}
+
 // Asks a window to close as a window manager does when its close button is pressed: a
 // WM_DELETE_WINDOW client message, sent only if the window takes part in that protocol.
 QString SendDeleteWindow(xcb_window_t window)
@@ -485,6 +540,7 @@ private slots:
     void init();
     void cleanup();
     void startState();
+    void windowShowsTheProgramIcon();
     void namesAreTyped();
     void newGameBlinksAboveThePointer();
     void fullGameToAWin();
@@ -780,6 +836,16 @@ void TestProgramme::startState()
 
     QVERIFY2(MoveTo(OverColumn(2)), qPrintable(FError));
     QVERIFY2(StaysSo(empty, 2600), qPrintable(FError));
+}
+
+void TestProgramme::windowShowsTheProgramIcon()
+{
+    const Icon shown = WindowIconImages(FWindow.toUInt());
+    const Icon file = IconFileImages(qEnvironmentVariable("OMSEL_ICON"));
+    QCOMPARE(shown.keys(), file.keys());
+    for (int size : file.keys()) {
+        QVERIFY2(shown[size] == file[size], qPrintable(QStringLiteral("%1 px").arg(size)));
+    }
 }
 
 // Each name is typed into its box as a user would: a click into it, all selected, the new name

@@ -6,11 +6,12 @@
 
 #include <QFileInfo>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QPalette>
 #include <QPixmap>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -51,17 +52,34 @@ QPalette ClassicPalette()
     return palette;
 }
 
-// Read as an icon file by name: left to guess, Qt would load its whole MIME database to find
-// the format of a resource without a suffix.
-QIcon ProgramIcon()
+QIcon IconOf(std::span<const TIconImage> images)
 {
     QIcon icon;
-    QImageReader reader(QStringLiteral(":/MAINICON"), "ico");
-    for (int image = 0; image < reader.imageCount(); ++image) {
-        reader.jumpToImage(image);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    for (const TIconImage &image : images) {
+        icon.addPixmap(
+                QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(image.Pixels), image.Size,
+                                          image.Size, QImage::Format_ARGB32_Premultiplied)));
     }
     return icon;
+}
+
+// With no session bus to be found, the D-Bus library would fork and search the whole PATH for
+// dbus-launch to start one, as soon as the accessibility bridge asks for the bus. Where that
+// cannot succeed, the bus is declared unusable at once; wherever a bus can exist, nothing
+// changes.
+void SkipHopelessBusLaunch()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        return;
+    }
+    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtimeDir.isEmpty() && QFileInfo::exists(runtimeDir + QStringLiteral("/bus"))) {
+        return;
+    }
+    if (!QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty()) {
+        return;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 void ReportNoDisplay(const QString &reason)
@@ -202,6 +220,9 @@ void TForm::showEvent(QShowEvent *event)
 // a Wayland desktop runs the program through XWayland unless the user chose a platform.
 bool TApplication::Initialize()
 {
+    // The program sets its own style, palette and fonts: the desktop's (on GNOME-family
+    // desktops, Qt's GTK theme, which starts GTK) would cost time and memory for nothing.
+    QGuiApplication::setDesktopSettingsAware(false);
     const bool platformChosen = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
     if (!platformChosen && !qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -210,16 +231,18 @@ bool TApplication::Initialize()
                 QStringLiteral("start the program from a graphical session (DISPLAY is not set)"));
         return false;
     }
+    SkipHopelessBusLaunch();
     StartMessages::Hold();
     return true;
 }
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+TApplication::TApplication(int &argc, char **argv, std::span<const TIconImage> icon)
+    : QApplication(argc, argv)
 {
     StartMessages::Release();
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     setPalette(ClassicPalette());
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(IconOf(icon));
     installTranslator(new ToolkitTranslator(this));
 }
 

@@ -8,6 +8,7 @@
 #include <concepts>
 #include <exception>
 #include <memory>
+#include <span>
 
 namespace vcl {
 
@@ -30,8 +31,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
-// The application object. The title is derived from the program file's name, and the program's
-// icon is its MAINICON resource when it carries one.
+// One image of the program's icon: its side in pixels and its premultiplied ARGB pixels, row by
+// row.
+struct TIconImage
+{
+    int Size;
+    const unsigned int *Pixels;
+};
+
+// The application object. The title is derived from the program file's name; the icon is given
+// as images compiled into the program, which need no decoding.
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -42,7 +51,7 @@ public:
     // same way while the application object is made, and the program exits with status 1.
     static bool Initialize();
 
-    TApplication(int &argc, char **argv);
+    TApplication(int &argc, char **argv, std::span<const TIconImage> icon = {});
 
     // Creates the main window, owned by the application.
     template<std::derived_from<TForm> Form>

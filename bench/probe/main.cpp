@@ -28,6 +28,9 @@ struct Options
     std::string program;
     std::string title;
     int games = 20;
+    // In soak mode: RSS is read after this many games, then every step games.
+    int soakFirst = 20;
+    int soakStep = 20;
     int idleSeconds = 30;
     int hoverMoves = 20;
 };
@@ -263,6 +266,41 @@ void PlayGames(const Options &options, XScreen &screen, GameWindow &window, bool
     }
 }
 
+// One quick game through XTEST: the first player stacks four tokens in column 0, the second
+// three in column 1; each click as soon as the last token landed and the program takes clicks
+// again. About 4.5 s a game, nearly all of it the falls.
+void PlaySoakGame(XScreen &screen, GameWindow &window)
+{
+    screen.MovePointer(window.ButtonCentre());
+    screen.Click();
+    for (int move = 0; move < 7; ++move) {
+        const int column = move % 2;
+        const int landing = 6 - move / 2;
+        Pause(move == 0 ? 150ms : 110ms);
+        screen.MovePointer(window.CellCentre(column, 3));
+        screen.Click();
+        if (!window.WaitForToken(column, landing, 3s)) {
+            throw std::runtime_error("a token did not land");
+        }
+    }
+    DismissMessageBox(screen);
+}
+
+// Many games in a row, as over a long evening: RSS after the first soakFirst games and then
+// every soakStep games.
+void Soak(const Options &options, XScreen &screen, GameWindow &window, Child &child)
+{
+    Progress(options, std::to_string(options.games) + " quick games");
+    for (int game = 1; game <= options.games; ++game) {
+        PlaySoakGame(screen, window);
+        if (game >= options.soakFirst && (game - options.soakFirst) % options.soakStep == 0) {
+            Pause(1s);
+            Report(options, "soak_rss_kib", std::to_string(game),
+                   static_cast<double>(ReadMemory(child.Pid()).rssKib));
+        }
+    }
+}
+
 void Session(const Options &options, bool full)
 {
     XScreen screen;
@@ -270,6 +308,14 @@ void Session(const Options &options, bool full)
     const xcb_window_t id = WaitForFirstFrame(screen, child, options);
     if (!full) {
         Pause(300ms);
+        Report(options, "rss_kib", "first-frame",
+               static_cast<double>(ReadMemory(child.Pid()).rssKib));
+        return;
+    }
+    if (options.mode == "soak") {
+        GameWindow window(screen, screen.Origin(id));
+        Pause(1s);
+        Soak(options, screen, window, child);
         return;
     }
     GameWindow window(screen, screen.Origin(id));
@@ -296,7 +342,7 @@ Options Parse(int argc, char *argv[])
 {
     if (argc < 5) {
         throw std::invalid_argument(
-                "usage: omsel-screen-probe startup|floor|game SUBJECT PROGRAM TITLE "
+                "usage: omsel-screen-probe startup|floor|game|soak SUBJECT PROGRAM TITLE "
                 "[--games N] [--idle SECONDS] [--hover MOVES]");
     }
     Options options {argv[1], argv[2], argv[3], argv[4]};

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -16,6 +17,15 @@ namespace {
 
 const QString Floor = QStringLiteral("floor");
 const QString Game = QStringLiteral("program");
+// The subjects' suffix for start-ups on a GNOME-family desktop.
+const QString OnGnome = QStringLiteral("-gnome");
+
+// Goals: start-up against the floor's, memory after games over the floor's, memory growth over
+// a long run of games.
+constexpr double StartUpRatio = 0.85;
+constexpr double StartMemoryMarginMib = 2;
+constexpr double GamesMemoryMarginMib = 0.5;
+constexpr double SoakGrowthMib = 0.5;
 
 struct Row
 {
@@ -61,8 +71,9 @@ class Table
 public:
     explicit Table(const Results &results) : FResults(results) { }
 
-    void StartUp();
-    void Memory(const QString &what, const QString &when, const QString &label);
+    void StartUp(const QString &desktop, const QString &where);
+    void Memory(const QString &what, const QString &when, const QString &label, double margin);
+    void Soak();
     void IdleCpu(const QString &source, const QString &label);
     void FallSteps();
     void WholeFall(const QString &fall, double nominal, const QString &label);
@@ -82,29 +93,92 @@ private:
     QList<Row> FRows;
 };
 
-void Table::StartUp()
+// Start-up, against the goal of beating the floor by 15 %; subjects carry the desktop's suffix.
+void Table::StartUp(const QString &desktop, const QString &where)
 {
-    const auto floor = FResults.Summarise(QStringLiteral("startup_ms"), Floor);
-    const auto game = FResults.Summarise(QStringLiteral("startup_ms"), Game);
-    const double limit = floor ? floor->median * 1.2 : 0;
-    FRows.append({QStringLiteral("Start to first frame on screen, ms"), Cell(floor, 0),
-                  Cell(game, 0), QStringLiteral("≤ 1.2 × floor = %1").arg(limit, 0, 'f', 0),
-                  Mark(game, [&](double ms) { return floor && ms <= limit; })});
+    const auto floor = FResults.Summarise(QStringLiteral("startup_ms"), Floor + desktop);
+    const auto game = FResults.Summarise(QStringLiteral("startup_ms"), Game + desktop);
+    const double limit = floor ? floor->median * StartUpRatio : 0;
+    QString mark = Mark(game, [&](double ms) { return floor && ms <= limit; });
+    if (floor && game) {
+        mark += QStringLiteral(" (%1 × floor)").arg(game->median / floor->median, 0, 'f', 2);
+    }
+    FRows.append({QStringLiteral("Start to first frame on screen%1, ms").arg(where), Cell(floor, 1),
+                  Cell(game, 1),
+                  QStringLiteral("≤ %1 × floor = %2").arg(StartUpRatio).arg(limit, 0, 'f', 1),
+                  mark});
     const QString cpu = QStringLiteral("startup_cpu_ms");
-    FRows.append({QStringLiteral("CPU time used until then (all threads), ms"),
-                  Cell(FResults.Summarise(cpu, Floor), 0), Cell(FResults.Summarise(cpu, Game), 0),
+    FRows.append({QStringLiteral("CPU time used until then (all threads)%1, ms").arg(where),
+                  Cell(FResults.Summarise(cpu, Floor + desktop), 1),
+                  Cell(FResults.Summarise(cpu, Game + desktop), 1), QStringLiteral("—"),
+                  QStringLiteral("—")});
+    constexpr double mib = 1.0 / 1024;
+    const QString rss = QStringLiteral("rss_kib");
+    const QString firstFrame = QStringLiteral("first-frame");
+    FRows.append({QStringLiteral("RSS 0.3 s after the first frame%1, MiB").arg(where),
+                  Cell(FResults.Summarise(rss, Floor + desktop, firstFrame), 1, mib),
+                  Cell(FResults.Summarise(rss, Game + desktop, firstFrame), 1, mib),
                   QStringLiteral("—"), QStringLiteral("—")});
 }
 
-void Table::Memory(const QString &what, const QString &when, const QString &label)
+void Table::Memory(const QString &what, const QString &when, const QString &label, double margin)
 {
     const auto floor = FResults.Summarise(what, Floor, when);
     const auto game = FResults.Summarise(what, Game, when);
     constexpr double mib = 1.0 / 1024;
-    const double limit = floor ? floor->median * mib + 2 : 0;
+    const double limit = floor ? floor->median * mib + margin : 0;
     FRows.append({label, Cell(floor, 1, mib), Cell(game, 1, mib),
-                  QStringLiteral("≤ floor + 2 = %1").arg(limit, 0, 'f', 1),
+                  QStringLiteral("≤ floor + %1 = %2").arg(margin).arg(limit, 0, 'f', 1),
                   Mark(game, [&](double kib) { return floor && kib * mib <= limit; })});
+}
+
+// RSS game after game in one long run: the first and last readings, the growth between them
+// against its goal, and the least-squares slope over all readings.
+void Table::Soak()
+{
+    const QString figure = QStringLiteral("soak_rss_kib");
+    QList<QPair<double, double>> readings;
+    for (const QString &games : FResults.Details(figure, Game)) {
+        for (double kib : FResults.Values(figure, Game, games)) {
+            readings.append({games.toDouble(), kib});
+        }
+    }
+    std::sort(readings.begin(), readings.end());
+    if (readings.size() < 2) {
+        FRows.append({QStringLiteral("Soak (quick games in a row): not run"), QStringLiteral("—"),
+                      QStringLiteral("—"), QStringLiteral("—"), QStringLiteral("—")});
+        return;
+    }
+    constexpr double mib = 1.0 / 1024;
+    const auto [firstGames, firstKib] = readings.first();
+    const auto [lastGames, lastKib] = readings.last();
+    const auto reading = [&](double games, double kib) {
+        FRows.append({QStringLiteral("Soak: RSS after %1 games, MiB").arg(games),
+                      QStringLiteral("—"), QString::number(kib * mib, 'f', 2), QStringLiteral("—"),
+                      QStringLiteral("—")});
+    };
+    reading(firstGames, firstKib);
+    reading(lastGames, lastKib);
+    const double growth = (lastKib - firstKib) * mib;
+    FRows.append(
+            {QStringLiteral("Soak: growth from %1 to %2 games, MiB").arg(firstGames).arg(lastGames),
+             QStringLiteral("—"), QString::number(growth, 'f', 2),
+             QStringLiteral("≤ %1").arg(SoakGrowthMib),
+             growth <= SoakGrowthMib ? QStringLiteral("pass") : QStringLiteral("**short**")});
+    double meanGames = 0, meanKib = 0;
+    for (const auto &[games, kib] : readings) {
+        meanGames += games / readings.size();
+        meanKib += kib / readings.size();
+    }
+    double covariance = 0, variance = 0;
+    for (const auto &[games, kib] : readings) {
+        covariance += (games - meanGames) * (kib - meanKib);
+        variance += (games - meanGames) * (games - meanGames);
+    }
+    FRows.append({QStringLiteral("Soak: slope, KiB per game (least squares, %1 readings)")
+                          .arg(readings.size()),
+                  QStringLiteral("—"), QString::number(covariance / variance, 'f', 2),
+                  QStringLiteral("—"), QStringLiteral("—")});
 }
 
 void Table::IdleCpu(const QString &source, const QString &label)
@@ -202,19 +276,26 @@ QString Table::Markdown() const
 QString Report(const Results &results)
 {
     Table table(results);
-    table.StartUp();
-    table.Memory(QStringLiteral("rss_kib"), QStringLiteral("start"),
-                 QStringLiteral("RSS 3 s after the first frame, MiB"));
-    table.Memory(QStringLiteral("pss_kib"), QStringLiteral("start"),
-                 QStringLiteral("PSS 3 s after the first frame, MiB"));
-    table.Memory(QStringLiteral("uss_kib"), QStringLiteral("start"),
-                 QStringLiteral("Private (USS) 3 s after the first frame, MiB"));
-    table.Memory(QStringLiteral("rss_kib"), QStringLiteral("games"),
-                 QStringLiteral("RSS after 20 games (floor: the same clicks), MiB"));
-    table.Memory(QStringLiteral("pss_kib"), QStringLiteral("games"),
-                 QStringLiteral("PSS after 20 games (floor: the same clicks), MiB"));
-    table.Memory(QStringLiteral("uss_kib"), QStringLiteral("games"),
-                 QStringLiteral("Private (USS) after 20 games (floor: the same clicks), MiB"));
+    table.StartUp(QString(), QString());
+    table.StartUp(OnGnome, QStringLiteral(", GNOME-family desktop (GTK platform theme)"));
+    const auto memory
+            = [&](const char *what, const char *when, const QString &label, double margin) {
+                  table.Memory(QString::fromLatin1(what), QString::fromLatin1(when), label, margin);
+              };
+    memory("rss_kib", "start", QStringLiteral("RSS 3 s after the first frame, MiB"),
+           StartMemoryMarginMib);
+    memory("pss_kib", "start", QStringLiteral("PSS 3 s after the first frame, MiB"),
+           StartMemoryMarginMib);
+    memory("uss_kib", "start", QStringLiteral("Private (USS) 3 s after the first frame, MiB"),
+           StartMemoryMarginMib);
+    memory("rss_kib", "games", QStringLiteral("RSS after 20 games (floor: the same clicks), MiB"),
+           GamesMemoryMarginMib);
+    memory("pss_kib", "games", QStringLiteral("PSS after 20 games (floor: the same clicks), MiB"),
+           GamesMemoryMarginMib);
+    memory("uss_kib", "games",
+           QStringLiteral("Private (USS) after 20 games (floor: the same clicks), MiB"),
+           GamesMemoryMarginMib);
+    table.Soak();
     table.IdleCpu(QStringLiteral("schedstat"),
                   QStringLiteral("CPU over 30 s, game running, no input, % of a core "
                                  "(scheduler ns)"));
