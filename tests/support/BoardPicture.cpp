@@ -3,8 +3,6 @@
 
 #include <stdexcept>
 
-namespace {
-
 int PlayerOf(QChar token)
 {
     switch (token.toUpper().unicode()) {
@@ -18,6 +16,13 @@ int PlayerOf(QChar token)
         throw std::invalid_argument("a board picture holds only '.', 'X', 'O', 'x' and 'o'");
     }
 }
+
+QChar LetterOf(int player)
+{
+    return QStringLiteral(".XO").at(player);
+}
+
+namespace {
 
 MarkedToken FindMark(const QStringList &picture)
 {
@@ -70,7 +75,7 @@ QStringList PictureOf(const TPlateau &plateau)
     for (int row = 0; row < TPlateau::Lignes; ++row) {
         QString line;
         for (int col = 0; col < TPlateau::Colonnes; ++col) {
-            line += QStringLiteral(".XO").at(plateau.Case(col, row));
+            line += LetterOf(plateau.Case(col, row));
         }
         picture.append(line);
     }

@@ -22,3 +22,8 @@ MarkedToken LayPicture(TPlateau &plateau, const QStringList &picture,
 
 // The board's cells as a picture, in capitals.
 QStringList PictureOf(const TPlateau &plateau);
+
+// A cell's player (0 for an empty cell), from its character in a picture, either case.
+int PlayerOf(QChar token);
+// The character of a player's token (0 for none) in a picture, in capitals.
+QChar LetterOf(int player);

@@ -24,3 +24,56 @@ int FakeRuntime::Random(int n)
     }
     return draw;
 }
+
+void FailingRuntime::Fail(Service service, int callsLetThrough)
+{
+    FFailing = service;
+    FLetThrough = callsLetThrough;
+}
+
+void FailingRuntime::Sleep(int milliseconds)
+{
+    Check(Service::Pause, "Pause interrupted");
+    FakeRuntime::Sleep(milliseconds);
+}
+
+std::chrono::milliseconds FailingRuntime::MonotonicNow()
+{
+    Check(Service::Clock, "Clock unavailable");
+    return FakeRuntime::MonotonicNow();
+}
+
+void FailingRuntime::Randomize()
+{
+    Check(Service::Reseed, "No seed to be had");
+    FakeRuntime::Randomize();
+}
+
+int FailingRuntime::Random(int n)
+{
+    Check(Service::Draw, "Random generator unavailable");
+    return FakeRuntime::Random(n);
+}
+
+void FailingRuntime::Check(Service service, const char *failure)
+{
+    if (FFailing != service || FLetThrough-- > 0) {
+        return;
+    }
+    FFailing.reset();
+    throw std::runtime_error(failure);
+}
+
+std::chrono::milliseconds RunningClockRuntime::MonotonicNow()
+{
+    Advance(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 20)(FSteps)));
+    return FakeRuntime::MonotonicNow();
+}
+
+void WatchedSystemRuntime::Sleep(int milliseconds)
+{
+    vcl::TRuntime::Sleep(milliseconds);
+    if (OnSleep) {
+        OnSleep(milliseconds);
+    }
+}

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "BoardPicture.h"
+
+#include "vcl/Grids.h"
+
+#include <QList>
+#include <QPoint>
+#include <QStringList>
+
+#include <array>
+
+// A referee of its own, apart from the program's rules, over boards written as pictures
+// (BoardPicture.h). A '?' stands for a cell that the grid shows as anything but a token.
+
+// The board as the grid shows it, below its drop row.
+QStringList PictureShown(const vcl::TStringGrid &grid);
+// The player whose token is in a cell (column, row): 0 when empty, -1 for a '?'.
+int PlayerAt(const QStringList &picture, QPoint cell);
+void PutToken(QStringList &picture, QPoint cell, int player);
+int TokensOf(const QStringList &picture, int player);
+// The lowest empty row of a column, -1 when it is full.
+int LandingRow(const QStringList &picture, int column);
+
+struct LineOfFour
+{
+    int Player;
+    std::array<QPoint, 4> Cells;
+};
+
+// Every run of four cells of one player, across, down or diagonally, found by scanning the
+// whole board.
+QList<LineOfFour> LinesOfFour(const QStringList &picture);
+
+// What the end-of-game box says.
+QString WinnerMessage(const QString &name);
+QString DrawMessage();
