@@ -77,8 +77,9 @@ desktop_entry=$work/other$other_prefix/share/applications/$app_id.desktop
 program=$(desktop_key Exec)
 [[ $program == "$other_prefix"/* && -x $work/other$program ]] \
     || fail "under $other_prefix, Exec=$program is not a program installed there"
-manual=$(find "$work/other$other_prefix/share/man/man6" -name '*.6.gz')
-zgrep -qF "$program" "$manual" || fail "under $other_prefix, the manual page does not name $program"
+manual=$work/other$other_prefix/share/man/man6/${program##*/}.6.gz
+zgrep -qF "$program" "$manual" 2>/dev/null \
+    || fail "under $other_prefix, no manual page ${manual#"$work/other"} naming $program"
 
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2
