@@ -9,6 +9,7 @@
 #include "ui/Version.h"
 #include "vcl/Graphics.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
@@ -25,6 +26,8 @@ private slots:
     void nameBoxesRefuseA21stCharacter();
     void nameBoxMenusAreFrench_data();
     void nameBoxMenusAreFrench();
+    void pastedNameIsOneLine_data();
+    void pastedNameIsOneLine();
     void focusStartsOnTheGridAndTabGoesRound();
     void nothingHappensBeforeTheFirstGame();
     void pointerSelectsColumn_data();
@@ -165,6 +168,71 @@ void TestFenetre::nameBoxMenusAreFrench()
     QCOMPARE(entries,
              QStringList({"Annuler", "Rétablir", "Couper", "Copier", "Coller", "Supprimer",
                           "Tout sélectionner"}));
+}
+
+void TestFenetre::pastedNameIsOneLine_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("name");
+    const QString lines = QStringLiteral("Line1\nLine2\r\nLine3");
+    QTest::newRow("lines, Ctrl+V") << lines << "Ctrl+V"
+                                   << "AnnLine1";
+    QTest::newRow("lines, Shift+Insert") << lines << "Shift+Insert"
+                                         << "AnnLine1";
+    QTest::newRow("lines, menu") << lines << "menu"
+                                 << "AnnLine1";
+    QTest::newRow("line breaks first") << QString(1000, u'\n') + QStringLiteral("Late") << "Ctrl+V"
+                                       << "Ann";
+    QTest::newRow("line separator") << QStringLiteral("Bob\u2028Cy") << "menu"
+                                    << "AnnBob";
+    QTest::newRow("control characters")
+            << QStringLiteral("\tB") + QChar(0) + QStringLiteral("o\033b\177") << "Ctrl+V"
+            << "AnnBob";
+    QTest::newRow("limit after the controls")
+            << QString(30, u'\t') + QStringLiteral("abcdefghijklmnopqrstuvwxyz") << "Ctrl+V"
+            << "Annabcdefghijklmnopq";
+}
+
+// A paste after the box's text keeps the clipboard's first line, without control characters,
+// within the 20-character limit; the winner's message then shows that one line.
+void TestFenetre::pastedNameIsOneLine()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, route);
+    QFETCH(QString, name);
+    GameWindow window(runtime);
+    vcl::TEdit *box = window.form.EditJoueur1;
+    box->setText(QStringLiteral("Ann"));
+    box->setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    if (route == QStringLiteral("Ctrl+V")) {
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    } else if (route == QStringLiteral("Shift+Insert")) {
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                box->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(box, &click);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        const QString shortcut = QKeySequence(QKeySequence::Paste).toString();
+        for (QAction *action : menu->actions()) {
+            if (action->text().endsWith(u'\t' + shortcut)) {
+                action->trigger();
+            }
+        }
+        menu->close();
+    }
+    QCOMPARE(box->text(), name);
+
+    window.NewGame(1);
+    MessageBoxWatcher watcher;
+    for (const int column : {0, 1, 0, 1, 0, 1, 0}) {
+        window.PlayIn(column);
+    }
+    QCOMPARE(watcher.Messages.size(), 1);
+    QCOMPARE(watcher.Messages[0].Text, name + QStringLiteral("\r\nis the winner !"));
 }
 
 void TestFenetre::focusStartsOnTheGridAndTabGoesRound()

@@ -127,9 +127,10 @@ void TestFiabilite::hostileNamesAreShownAsTyped_data()
     same("emoji, typed", QStringLiteral("😀🎉"), true);
     same("emoji family", QStringLiteral("👨\u200D👩\u200D👧"));
     same("combining marks", QStringLiteral("Ze\u0301\u0302\u0303\u0304d"));
-    same("control characters", QStringLiteral("a\tb\001c\033"));
-    same("line breaks", QStringLiteral("Ann\r\nBob\nCy"));
-    same("null character", QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    row("control characters", QStringLiteral("a\tb\001c\033"), false, QStringLiteral("abc"));
+    row("line breaks", QStringLiteral("Ann\r\nBob\nCy"), false, QStringLiteral("Ann"));
+    row("null character", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), false,
+        QStringLiteral("ab"));
     same("whitespace only", QStringLiteral("   "));
     row("long paste", QStringLiteral("abcdefghijklmnopqrstuvwxyz"), false,
         QStringLiteral("abcdefghijklmnopqrst"));
@@ -140,8 +141,9 @@ void TestFiabilite::hostileNamesAreShownAsTyped_data()
 }
 
 // Each name is put in both boxes, pasted or typed key by key; each player then wins a game.
-// The box keeps at most 20 UTF-16 units and never half a character; the winner's message shows
-// the name exactly as the box holds it, as plain text.
+// The box keeps at most 20 UTF-16 units, never half a character, and of a paste only the first
+// line without control characters; the winner's message shows the name exactly as the box
+// holds it, as plain text.
 void TestFiabilite::hostileNamesAreShownAsTyped()
 {
     QFETCH(QString, name);

@@ -458,7 +458,7 @@ QString RandomPlay::PasteText()
         Key(box, Qt::Key_V, Qt::ControlModifier);
         break;
     case 1:
-        box->paste();
+        box->PasteFromClipboard();
         break;
     default:
         box->insert(text);
