@@ -3,8 +3,8 @@
 // the grid's pixels.
 
 #include "BoardPicture.h"
-#include "FakeRuntime.h"
 #include "MessageBoxWatcher.h"
+#include "PaintRecorder.h"
 #include "ShownBoard.h"
 
 #include "vcl/Dialogs.h"
@@ -28,23 +28,6 @@ QStringList ColumnOf(const vcl::TStringGrid &grid, int col)
     return texts;
 }
 
-// Records the areas the grid paints.
-class PaintRecorder : public QObject
-{
-public:
-    explicit PaintRecorder(QWidget &widget) { widget.installEventFilter(this); }
-    QRegion Painted;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            Painted += static_cast<QPaintEvent *>(event)->region();
-        }
-        return false;
-    }
-};
-
 } // namespace
 
 class TestAffichage : public QObject
@@ -52,7 +35,6 @@ class TestAffichage : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
     void tokenTexts_data();
     void tokenTexts();
     void noCellSelectedOnceTheBoardExists();
@@ -63,9 +45,6 @@ private slots:
     void gridGeometry();
     void messageBoxShowsPlainText();
     void completeGameInTheGrid();
-
-private:
-    FakeRuntime runtime;
 };
 
 void TestAffichage::tokenTexts_data()
@@ -150,7 +129,7 @@ void TestAffichage::fall()
     QCoreApplication::processEvents();
     PaintRecorder painted(*board.Grille);
     QList<int> tokenRows;
-    runtime.OnSleep = [&] {
+    board.runtime.OnSleep = [&] {
         const QStringList column = ColumnOf(*board.Grille, 0);
         QList<int> changed;
         for (int row = 0; row < column.size(); ++row) {
@@ -162,8 +141,8 @@ void TestAffichage::fall()
         const int row = changed.first();
         QCOMPARE(column[row], QStringLiteral(" X"));
         if (tokenRows.isEmpty() || tokenRows.last() != row) {
-            QVERIFY(painted.Painted.contains(board.Grille->CellRect(0, row)));
-            painted.Painted = {};
+            QVERIFY(painted.Painted().contains(board.Grille->CellRect(0, row)));
+            painted.Paints.clear();
         }
         tokenRows.append(row);
     };
@@ -171,7 +150,7 @@ void TestAffichage::fall()
     board.Plateau.JouerCoup();
 
     QCOMPARE(tokenRows, tokenRowAtEachPause);
-    QCOMPARE(runtime.Pauses, std::vector<int>(tokenRowAtEachPause.size(), 100));
+    QCOMPARE(board.runtime.Pauses, std::vector<int>(tokenRowAtEachPause.size(), 100));
     const int landing = int(tokenRowAtEachPause.size()) - 1;
     QCOMPARE(board.Grille->Cells(0, 0), QString());
     QCOMPARE(board.Grille->Cells(0, landing), QStringLiteral(" X"));
@@ -184,13 +163,13 @@ void TestAffichage::fallKeepsToItsSchedule()
 {
     ShownBoard board;
     board.Plateau.NouvellePartie(QStringLiteral("A"), QStringLiteral("B"), 1);
-    const std::chrono::milliseconds start = runtime.MonotonicNow();
-    runtime.OnSleep = [this] { runtime.Advance(std::chrono::milliseconds(3)); };
+    const std::chrono::milliseconds start = board.runtime.MonotonicNow();
+    board.runtime.OnSleep = [&board] { board.runtime.Advance(std::chrono::milliseconds(3)); };
 
     board.Plateau.JouerCoup();
 
-    QCOMPARE(runtime.Pauses, (std::vector<int> {100, 97, 97, 97, 97, 97, 97}));
-    QCOMPARE(runtime.MonotonicNow() - start, std::chrono::milliseconds(703));
+    QCOMPARE(board.runtime.Pauses, (std::vector<int> {100, 97, 97, 97, 97, 97, 97}));
+    QCOMPARE(board.runtime.MonotonicNow() - start, std::chrono::milliseconds(703));
 }
 
 // Cells 46 by 39 pixels drawn 48 and 41 apart inside a 2-pixel edge, the drop row one pale band,
@@ -281,13 +260,6 @@ void TestAffichage::completeGameInTheGrid()
     QCOMPARE(watcher.Messages.size(), 1);
     QCOMPARE(watcher.Messages[0].Text, QStringLiteral("Ann\r\nis the winner !"));
     QCOMPARE(board.Plateau.JoueurCourant(), 0);
-}
-
-// Each test starts with no pause recorded and nobody watching them.
-void TestAffichage::init()
-{
-    runtime.Pauses.clear();
-    runtime.OnSleep = nullptr;
 }
 
 QTEST_MAIN(TestAffichage)

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Play from the keyboard, and the board as assistive technology sees it.
 
-#include "FakeRuntime.h"
 #include "GameWindow.h"
 #include "MessageBoxWatcher.h"
 
@@ -40,7 +39,6 @@ class TestClavier : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
     void keysSelectAColumn_data();
     void keysSelectAColumn();
     void selectedColumnShowsTheTokenAtOnce();
@@ -68,19 +66,12 @@ private:
     }
     // A press the keyboard repeats while the key is held down.
     void Repeat(GameWindow &window, Qt::Key key);
-
-    FakeRuntime runtime;
 };
 
 void TestClavier::Repeat(GameWindow &window, Qt::Key key)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(window.form.StringGrid, &press);
-}
-
-void TestClavier::init()
-{
-    runtime.Draws.clear();
 }
 
 void TestClavier::keysSelectAColumn_data()
@@ -106,7 +97,7 @@ void TestClavier::keysSelectAColumn()
     QFETCH(int, from);
     QFETCH(Qt::Key, key);
     QFETCH(int, to);
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(1);
     window.PointAt(from);
     Key(window, key);
@@ -117,7 +108,7 @@ void TestClavier::keysSelectAColumn()
 // one appears there at the next tick.
 void TestClavier::selectedColumnShowsTheTokenAtOnce()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(2);
     Key(window, Qt::Key_Home);
     window.Tick();
@@ -148,16 +139,16 @@ void TestClavier::dropKeysPlayLikeAPress_data()
 void TestClavier::dropKeysPlayLikeAPress()
 {
     QFETCH(Qt::Key, key);
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(1);
     Key(window, Qt::Key_3);
     Key(window, key);
     QCOMPARE(window.Plateau().Case(2, 5), 1);
 
-    runtime.Advance(std::chrono::milliseconds(50));
+    window.runtime.Advance(std::chrono::milliseconds(50));
     Key(window, key);
     QCOMPARE(window.Tokens(), 1);
-    runtime.Advance(std::chrono::milliseconds(50));
+    window.runtime.Advance(std::chrono::milliseconds(50));
     Key(window, key);
     QCOMPARE(window.Plateau().Case(2, 4), 2);
 }
@@ -172,26 +163,26 @@ void TestClavier::heldKeyDropsOneToken_data()
 void TestClavier::heldKeyDropsOneToken()
 {
     QFETCH(Qt::Key, key);
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(1);
     QTest::keyPress(window.form.StringGrid, key);
     QCOMPARE(window.Tokens(), 1);
     for (int repeat = 0; repeat < 10; ++repeat) {
-        runtime.Advance(std::chrono::milliseconds(500));
+        window.runtime.Advance(std::chrono::milliseconds(500));
         Repeat(window, key);
     }
     QTest::keyRelease(window.form.StringGrid, key);
     QCOMPARE(window.Tokens(), 1);
     QCOMPARE(window.Plateau().JoueurCourant(), 2);
 
-    runtime.Advance(std::chrono::milliseconds(500));
+    window.runtime.Advance(std::chrono::milliseconds(500));
     Key(window, key);
     QCOMPARE(window.Plateau().Case(3, 4), 2);
 }
 
 void TestClavier::heldArrowKeepsMoving()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(1);
     Key(window, Qt::Key_Home);
     for (int repeat = 0; repeat < 4; ++repeat) {
@@ -202,7 +193,7 @@ void TestClavier::heldArrowKeepsMoving()
 
 void TestClavier::keysDoNothingWithoutAGame()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     for (const Qt::Key key : {Qt::Key_Left, Qt::Key_End, Qt::Key_2, Qt::Key_Return}) {
         Key(window, key);
     }
@@ -214,10 +205,10 @@ void TestClavier::keysDoNothingWithoutAGame()
 // Tab to the button, start, Shift+Tab back to the board, play, and dismiss the box with Return.
 void TestClavier::wholeGameFromTheKeyboard()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     QApplication::setActiveWindow(&window.form);
     QVERIFY(QTest::qWaitForWindowActive(&window.form));
-    runtime.Draws = {0};
+    window.runtime.Draws = {0};
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
@@ -227,7 +218,7 @@ void TestClavier::wholeGameFromTheKeyboard()
 
     for (const Qt::Key column :
          {Qt::Key_1, Qt::Key_2, Qt::Key_1, Qt::Key_2, Qt::Key_1, Qt::Key_2, Qt::Key_1}) {
-        runtime.Advance(std::chrono::milliseconds(500));
+        window.runtime.Advance(std::chrono::milliseconds(500));
         QTest::keyClick(QApplication::focusWidget(), column);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
@@ -243,7 +234,7 @@ void TestClavier::wholeGameFromTheKeyboard()
 // the focus; the cells keep their look.
 void TestClavier::gridShowsItHasTheFocus()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     QVERIFY(Activate(window));
     vcl::TStringGrid &grid = *window.form.StringGrid;
     const auto look = [&grid] { return grid.grab().toImage(); };
@@ -265,7 +256,7 @@ void TestClavier::gridShowsItHasTheFocus()
 // and its edge keeps the look it has without it.
 void TestClavier::mousePlayNeverShowsTheFocusCue()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     QVERIFY(Activate(window));
     QVERIFY(!HasFocusCue(window));
     window.NewGame(1);
@@ -299,7 +290,7 @@ void TestClavier::firstKeyShowsTheFocusCue_data()
 void TestClavier::firstKeyShowsTheFocusCue()
 {
     QFETCH(Qt::Key, key);
-    GameWindow window(runtime);
+    GameWindow window;
     QVERIFY(Activate(window));
     window.NewGame(1);
     QWidget *before = key == Qt::Key_Tab ? static_cast<QWidget *>(window.form.EditJoueur2)
@@ -315,7 +306,7 @@ void TestClavier::firstKeyShowsTheFocusCue()
 
 void TestClavier::everyControlHasAnAccessibleName()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     const QList<QWidget *> controls = window.form.findChildren<QWidget *>();
     QVERIFY(controls.size() >= 10);
     for (QWidget *control : controls) {
@@ -328,7 +319,7 @@ void TestClavier::everyControlHasAnAccessibleName()
 
 void TestClavier::boardIsATableOfTokens()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(1);
     window.PlayIn(3);
     window.PlayIn(3);
@@ -353,7 +344,7 @@ void TestClavier::boardIsATableOfTokens()
 // end is announced before its message box opens.
 void TestClavier::movesAndTheEndAreAnnounced()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     window.form.EditJoueur2->setText(QStringLiteral("Bob"));
     window.NewGame(2);
     window.PointAt(4);

@@ -3,7 +3,6 @@
 // twice its size as a whole, as sharp as on an ordinary screen, and reads the pointer in its own
 // pixels.
 
-#include "FakeRuntime.h"
 #include "GameWindow.h"
 
 #include "ui/Main.h"
@@ -12,12 +11,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 namespace {
 
 constexpr int Scale = 2;
-constexpr int GridEdge = vcl::TStringGrid::BorderWidth;
 // No control paints in it: a pixel left in this colour was never painted, where grab() would
 // leave whatever the memory held.
 const QColor Unpainted {255, 0, 255};
@@ -93,7 +92,8 @@ class TestEchelle : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void init();
+    void cleanup();
     void windowIsTwiceAsLarge();
     void gridLinesAndCellsDouble_data();
     void gridLinesAndCellsDouble();
@@ -107,28 +107,31 @@ private slots:
     void droppedTokenScalesInPlace();
 
 private:
+    TFMain &Form() const { return FShown->form; }
     QWidget *Control(const QString &name) const;
-    QPoint InWindow(QPoint inGrid) const;
-    QRect CellInWindow(int col, int row) const;
     void CheckInkScales(const QRect &area);
 
-    FakeRuntime runtime;
-    TFMain window;
+    // A window of its own for each test.
+    std::unique_ptr<GameWindow> FShown;
 };
 
-void TestEchelle::initTestCase()
+void TestEchelle::init()
 {
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FShown = std::make_unique<GameWindow>();
+}
+
+void TestEchelle::cleanup()
+{
+    FShown.reset();
 }
 
 void TestEchelle::windowIsTwiceAsLarge()
 {
-    QCOMPARE(window.devicePixelRatio(), qreal(Scale));
-    const QPixmap shown = window.grab();
+    QCOMPARE(Form().devicePixelRatio(), qreal(Scale));
+    const QPixmap shown = Form().grab();
     QCOMPARE(shown.devicePixelRatio(), qreal(Scale));
     QCOMPARE(shown.size(), QSize(1226, 584));
-    QCOMPARE(window.size(), QSize(613, 292));
+    QCOMPARE(Form().size(), QSize(613, 292));
 }
 
 void TestEchelle::gridLinesAndCellsDouble_data()
@@ -150,8 +153,8 @@ void TestEchelle::gridLinesAndCellsDouble()
 {
     QFETCH(QRect, area);
     QFETCH(QColor, colour);
-    const QImage shown = Drawn(window, Scale);
-    const QRect inWindow = area.translated(InWindow({0, 0}) * Scale);
+    const QImage shown = Drawn(Form(), Scale);
+    const QRect inWindow = area.translated(FShown->InWindow({0, 0}) * Scale);
     for (int y = inWindow.top(); y <= inWindow.bottom(); ++y) {
         for (int x = inWindow.left(); x <= inWindow.right(); ++x) {
             if (shown.pixelColor(x, y) != colour) {
@@ -165,9 +168,9 @@ void TestEchelle::gridLinesAndCellsDouble()
 // two-by-two block of the same colour, none shifted by half a pixel.
 void TestEchelle::boardIsTheOrdinaryBoardDoubled()
 {
-    const QImage ordinary = Drawn(window, 1);
-    const QImage dense = Drawn(window, Scale);
-    const QRect board = window.PanelPlateau->geometry();
+    const QImage ordinary = Drawn(Form(), 1);
+    const QImage dense = Drawn(Form(), Scale);
+    const QRect board = Form().PanelPlateau->geometry();
     QString firstDifference;
     for (int y = board.top(); y <= board.bottom() && firstDifference.isEmpty(); ++y) {
         for (int x = board.left(); x <= board.right() && firstDifference.isEmpty(); ++x) {
@@ -197,8 +200,8 @@ void TestEchelle::boardStaysSharp()
                               vcl::clBtnFace.rgb(),    vcl::clBtnShadow.rgb(),
                               vcl::cl3DDkShadow.rgb(), vcl::clBtnHighlight.rgb(),
                               vcl::clHighlight.rgb()};
-    const QImage shown = Drawn(window, scale);
-    const QRect board = window.PanelPlateau->geometry();
+    const QImage shown = Drawn(Form(), scale);
+    const QRect board = Form().PanelPlateau->geometry();
     const QRect pixels {board.topLeft() * scale, board.size() * scale};
     QString foreign;
     for (int y = pixels.top(); y <= pixels.bottom() && foreign.isEmpty(); ++y) {
@@ -222,7 +225,7 @@ void TestEchelle::textsScaleInPlace()
     QFETCH(QString, control);
     QFETCH(int, frame);
     const QWidget *widget = Control(control);
-    const QRect area = QRect(widget->mapTo(&window, QPoint()), widget->size())
+    const QRect area = QRect(widget->mapTo(&Form(), QPoint()), widget->size())
                                .adjusted(frame, frame, -frame, -frame);
     CheckInkScales(area);
 }
@@ -244,58 +247,45 @@ void TestEchelle::pointerPicksTheColumnInWindowPixels()
 {
     QFETCH(int, gridX);
     QFETCH(int, column);
-    // The first row starts a game, player 1 to move.
-    if (window.Plateau()->JoueurCourant() == 0) {
-        runtime.Draws = {0};
-        window.ButtonNouvellePartie->click();
-        QCOMPARE(window.Plateau()->JoueurCourant(), 1);
-    }
+    FShown->NewGame(1);
     // Qt drops a move to where the pointer already is.
-    QTest::mouseMove(window.windowHandle(), InWindow({gridX + 1, 150}));
-    QTest::mouseMove(window.windowHandle(), InWindow({gridX, 150}));
-    QCOMPARE(window.Plateau()->Colonne(), column);
+    QTest::mouseMove(Form().windowHandle(), FShown->InWindow({gridX + 1, 150}));
+    QTest::mouseMove(Form().windowHandle(), FShown->InWindow({gridX, 150}));
+    QCOMPARE(Form().Plateau()->Colonne(), column);
 
-    const QRect dropRow = Scaled(CellInWindow(0, 0).united(CellInWindow(6, 0)));
-    const QRect cell = Scaled(CellInWindow(column, 0));
+    const QRect dropRow = Scaled(FShown->CellInWindow(0, 0).united(FShown->CellInWindow(6, 0)));
+    const QRect cell = Scaled(FShown->CellInWindow(column, 0));
     QRect ink;
     QTRY_VERIFY2_WITH_TIMEOUT(
-            (ink = InkIn(window.grab().toImage(), dropRow), cell.contains(ink)),
+            (ink = InkIn(Form().grab().toImage(), dropRow), cell.contains(ink)),
             qPrintable(Describe(ink) + QStringLiteral(" is not within ") + Describe(cell)), 10000);
-    QCOMPARE(window.StringGrid->Cells(column, 0), QStringLiteral(" X"));
+    QCOMPARE(Form().StringGrid->Cells(column, 0), QStringLiteral(" X"));
 }
 
-// Player 1 drops a token where the pointer's tests left the selection.
+// Player 1 points at a column and drops a token there.
 void TestEchelle::droppedTokenScalesInPlace()
 {
-    QVERIFY(window.Plateau()->JoueurCourant() != 0);
-    const int column = window.Plateau()->Colonne();
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
-                      InWindow({column * vcl::TStringGrid::ColPitch + 20, 150}));
-    QCOMPARE(window.Plateau()->Case(column, TPlateau::Lignes - 1), 1);
-    CheckInkScales(CellInWindow(column, TPlateau::Lignes));
+    FShown->NewGame(1);
+    const int column = 2;
+    const QPoint over = FShown->InWindow({column * vcl::TStringGrid::ColPitch + 20, 150});
+    // Qt drops a move to where the pointer already is.
+    QTest::mouseMove(Form().windowHandle(), over + QPoint(1, 0));
+    QTest::mouseMove(Form().windowHandle(), over);
+    QCOMPARE(Form().Plateau()->Colonne(), column);
+    QTest::mouseClick(Form().windowHandle(), Qt::LeftButton, {}, over);
+    QCOMPARE(Form().Plateau()->Case(column, TPlateau::Lignes - 1), 1);
+    CheckInkScales(FShown->CellInWindow(column, TPlateau::Lignes));
 }
 
 QWidget *TestEchelle::Control(const QString &name) const
 {
-    return window.findChild<QWidget *>(name);
-}
-
-// A point of the grid's client area, in the window's own pixels.
-QPoint TestEchelle::InWindow(QPoint inGrid) const
-{
-    return window.StringGrid->mapTo(&window, inGrid + QPoint(GridEdge, GridEdge));
-}
-
-QRect TestEchelle::CellInWindow(int col, int row) const
-{
-    const QRect cell = window.StringGrid->CellRect(col, row);
-    return cell.translated(window.StringGrid->mapTo(&window, QPoint()));
+    return Form().findChild<QWidget *>(name);
 }
 
 void TestEchelle::CheckInkScales(const QRect &area)
 {
-    const QRect ordinary = InkIn(Drawn(window, 1), area);
-    const QRect dense = InkIn(Drawn(window, Scale), Scaled(area));
+    const QRect ordinary = InkIn(Drawn(Form(), 1), area);
+    const QRect dense = InkIn(Drawn(Form(), Scale), Scaled(area));
     QVERIFY2(InkScales(ordinary, dense),
              qPrintable(Describe(ordinary) + QStringLiteral(" drawn as ") + Describe(dense)));
 }

@@ -2,7 +2,6 @@
 // The game's window: its layout, and play through real mouse and key events, with time and the
 // random draw under the test's control.
 
-#include "FakeRuntime.h"
 #include "GameWindow.h"
 #include "MessageBoxWatcher.h"
 
@@ -13,13 +12,13 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
+#include <QTestEventList>
 
 class TestFenetre : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void init();
     void windowLayout();
     void controlLayout_data();
     void controlLayout();
@@ -51,20 +50,11 @@ private slots:
     void typedNameIsTheWinnersName();
     void timerStopsAtTheFirstTickAfterAWin_data();
     void timerStopsAtTheFirstTickAfterAWin();
-
-private:
-    FakeRuntime runtime;
 };
-
-void TestFenetre::init()
-{
-    runtime.Draws.clear();
-    runtime.Pauses.clear();
-}
 
 void TestFenetre::windowLayout()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     QCOMPARE(window.form.windowTitle(), QStringLiteral("Omsel Dravik - v") + OmselVersion);
     QCOMPARE(window.form.size(), QSize(613, 292));
     QCOMPARE(window.form.minimumSize(), window.form.maximumSize());
@@ -110,7 +100,7 @@ void TestFenetre::controlLayout()
     QFETCH(QString, text);
     QFETCH(int, fontPixels);
     QFETCH(bool, bold);
-    GameWindow window(runtime);
+    GameWindow window;
     const auto named = [&window](const QString &name) {
         return name == window.form.objectName() ? &window.form
                                                 : window.form.findChild<QWidget *>(name);
@@ -129,7 +119,7 @@ void TestFenetre::controlLayout()
 
 void TestFenetre::nameBoxesRefuseA21stCharacter()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     for (vcl::TEdit *box : {window.form.EditJoueur1, window.form.EditJoueur2}) {
         box->clear();
         QTest::keyClicks(box, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
@@ -150,7 +140,7 @@ void TestFenetre::nameBoxMenusAreFrench_data()
 void TestFenetre::nameBoxMenusAreFrench()
 {
     QFETCH(int, player);
-    GameWindow window(runtime);
+    GameWindow window;
     window.form.show();
     vcl::TEdit *box = player == 1 ? window.form.EditJoueur1 : window.form.EditJoueur2;
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
@@ -237,7 +227,7 @@ void TestFenetre::pastedNameIsOneLine()
 
 void TestFenetre::focusStartsOnTheGridAndTabGoesRound()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     QApplication::setActiveWindow(&window.form);
     QVERIFY(QTest::qWaitForWindowActive(&window.form));
     QCOMPARE(QApplication::focusWidget(), window.form.StringGrid);
@@ -253,7 +243,7 @@ void TestFenetre::focusStartsOnTheGridAndTabGoesRound()
 // press of the first game plays at once.
 void TestFenetre::nothingHappensBeforeTheFirstGame()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     QCOMPARE(window.Plateau().JoueurCourant(), 0);
     window.PointAt(6);
     window.Press();
@@ -288,7 +278,7 @@ void TestFenetre::pointerSelectsColumn()
 {
     QFETCH(int, x);
     QFETCH(int, column);
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(1);
     window.PointAtX(x);
     QCOMPARE(window.Plateau().Colonne(), column);
@@ -321,7 +311,7 @@ void TestFenetre::pressesTooSoonAfterAMoveAreIgnored()
     QFETCH(bool, afterFullColumn);
     QFETCH(int, gap);
     QFETCH(bool, plays);
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(1);
     const int fills = afterFullColumn ? 6 : 1;
     for (int move = 0; move < fills; ++move) {
@@ -333,7 +323,7 @@ void TestFenetre::pressesTooSoonAfterAMoveAreIgnored()
     QCOMPARE(window.Tokens(), fills);
     const int toMove = window.Plateau().JoueurCourant();
 
-    runtime.Advance(std::chrono::milliseconds(gap));
+    window.runtime.Advance(std::chrono::milliseconds(gap));
     window.PointAt(1);
     window.Press();
 
@@ -352,7 +342,7 @@ void TestFenetre::anyMouseButtonPlays_data()
 void TestFenetre::anyMouseButtonPlays()
 {
     QFETCH(Qt::MouseButton, button);
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(2);
     window.PointAt(4);
     window.Press(button);
@@ -364,7 +354,7 @@ void TestFenetre::anyMouseButtonPlays()
 // keeps the column chosen last.
 void TestFenetre::gridEdgeIsNotTheBoard()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(1);
     window.PointAt(3);
     vcl::TStringGrid *grid = window.form.StringGrid;
@@ -372,7 +362,7 @@ void TestFenetre::gridEdgeIsNotTheBoard()
     const int bottom = grid->height() - 1;
     for (const QPoint edge : {QPoint(0, 150), QPoint(1, 150), QPoint(right, 150),
                               QPoint(100, bottom), QPoint(100, bottom - 1)}) {
-        runtime.Advance(std::chrono::milliseconds(500));
+        window.runtime.Advance(std::chrono::milliseconds(500));
         QTest::mouseMove(grid, edge);
         QTest::mouseClick(grid, Qt::LeftButton, {}, edge);
         QCOMPARE(window.Plateau().Colonne(), 3);
@@ -383,16 +373,16 @@ void TestFenetre::gridEdgeIsNotTheBoard()
 
 void TestFenetre::fullColumnKeepsTheTurn()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(1);
     for (int move = 0; move < 6; ++move) {
         window.PlayIn(2);
     }
-    runtime.Pauses.clear();
+    window.runtime.Pauses.clear();
     window.PlayIn(2);
     QCOMPARE(window.Tokens(), 6);
     QCOMPARE(window.Plateau().JoueurCourant(), 1);
-    QVERIFY(runtime.Pauses.empty());
+    QVERIFY(window.runtime.Pauses.empty());
 
     // The hover token blinks above a full column as above any other.
     window.Tick();
@@ -402,7 +392,7 @@ void TestFenetre::fullColumnKeepsTheTurn()
 // Shown for a second, hidden for a quarter, over the selected column, in the mover's colour.
 void TestFenetre::hoverTokenBlinks()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(2);
     window.PointAt(5);
     QVERIFY(window.form.Timer->Enabled());
@@ -423,7 +413,7 @@ void TestFenetre::hoverTokenBlinks()
 // A shown token moves with the pointer at once and stays a full second.
 void TestFenetre::hoverTokenFollowsThePointer()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(1);
     window.PointAt(1);
     window.Tick();
@@ -439,7 +429,7 @@ void TestFenetre::hoverTokenFollowsThePointer()
 
 void TestFenetre::hiddenTokenReappearsOverTheNewColumn()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(1);
     window.PointAt(1);
     window.Tick();
@@ -458,7 +448,7 @@ void TestFenetre::hiddenTokenReappearsOverTheNewColumn()
 // shown: the next tick erases, the one after shows the next player's token.
 void TestFenetre::firstTickAfterAMoveErases()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(1);
     window.PointAt(3);
     window.Tick();
@@ -474,7 +464,7 @@ void TestFenetre::firstTickAfterAMoveErases()
 
 void TestFenetre::pointerMoveRightAfterAMoveShowsTheNextToken()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(1);
     window.PointAt(3);
     window.Tick();
@@ -489,7 +479,7 @@ void TestFenetre::pointerMoveRightAfterAMoveShowsTheNextToken()
 
 void TestFenetre::blinkingRunsOnTheRealTimer()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(1);
     window.PointAt(2);
     QTRY_COMPARE_WITH_TIMEOUT(window.DropRow(2), TokenOf(1), 5000);
@@ -507,14 +497,14 @@ void TestFenetre::newGameDrawsTheFirstPlayerAndReadsTheNames_data()
 void TestFenetre::newGameDrawsTheFirstPlayerAndReadsTheNames()
 {
     QFETCH(int, firstPlayer);
-    GameWindow window(runtime);
+    GameWindow window;
     window.form.EditJoueur1->setText(QStringLiteral("Ann"));
     window.form.EditJoueur2->setText(QStringLiteral("Bob"));
-    const int reseeds = runtime.Reseeds;
+    const int reseeds = window.runtime.Reseeds;
 
     window.NewGame(firstPlayer);
 
-    QCOMPARE(runtime.Reseeds, reseeds + 1);
+    QCOMPARE(window.runtime.Reseeds, reseeds + 1);
     QCOMPARE(window.Plateau().JoueurCourant(), firstPlayer);
     QCOMPARE(window.Plateau().Joueur(1).Nom(), QStringLiteral("Ann"));
     QCOMPARE(window.Plateau().Joueur(2).Nom(), QStringLiteral("Bob"));
@@ -524,7 +514,7 @@ void TestFenetre::newGameDrawsTheFirstPlayerAndReadsTheNames()
 // game already cleared.
 void TestFenetre::newGameDuringAGameKeepsTheColumnAndTheBlink()
 {
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(1);
     window.PlayIn(5);
     window.Tick();
@@ -545,43 +535,36 @@ void TestFenetre::newGameDuringAGameKeepsTheColumnAndTheBlink()
 
 void TestFenetre::typedNameIsTheWinnersName_data()
 {
-    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QTestEventList>("keys");
     QTest::addColumn<QString>("winner");
-    QTest::newRow("typed") << "<all>Zed"
-                           << "Zed";
-    QTest::newRow("erased key by key") << "<back><back><back>"
-                                       << "A";
-    QTest::newRow("selection removed") << "<all><del>"
-                                       << "Ann";
+    QTestEventList typed;
+    typed.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+    typed.addKeyClicks(QStringLiteral("Zed"));
+    QTest::newRow("typed") << typed << "Zed";
+    QTestEventList erased;
+    for (int key = 0; key < 3; ++key) {
+        erased.addKeyClick(Qt::Key_Backspace);
+    }
+    QTest::newRow("erased key by key") << erased << "A";
+    QTestEventList removed;
+    removed.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+    removed.addKeyClick(Qt::Key_Delete);
+    QTest::newRow("selection removed") << removed << "Ann";
 }
 
 // The name changes at every key release during the game; an emptied box keeps the last
 // non-empty text it held at a key release.
 void TestFenetre::typedNameIsTheWinnersName()
 {
-    QFETCH(QString, keys);
+    QFETCH(QTestEventList, keys);
     QFETCH(QString, winner);
-    GameWindow window(runtime);
+    GameWindow window;
     window.form.EditJoueur1->setText(QStringLiteral("Ann"));
     window.NewGame(1);
     vcl::TEdit *box = window.form.EditJoueur1;
     box->setFocus();
     box->end(false);
-    for (QString rest = keys; !rest.isEmpty();) {
-        if (rest.startsWith(QStringLiteral("<all>"))) {
-            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-            rest.remove(0, 5);
-        } else if (rest.startsWith(QStringLiteral("<back>"))) {
-            QTest::keyClick(box, Qt::Key_Backspace);
-            rest.remove(0, 6);
-        } else if (rest.startsWith(QStringLiteral("<del>"))) {
-            QTest::keyClick(box, Qt::Key_Delete);
-            rest.remove(0, 5);
-        } else {
-            QTest::keyClick(box, rest.at(0).toLatin1());
-            rest.remove(0, 1);
-        }
-    }
+    keys.simulate(box);
     MessageBoxWatcher watcher;
     for (const int column : {0, 1, 0, 1, 0, 1, 0}) {
         window.PlayIn(column);
@@ -602,7 +585,7 @@ void TestFenetre::timerStopsAtTheFirstTickAfterAWin_data()
 void TestFenetre::timerStopsAtTheFirstTickAfterAWin()
 {
     QFETCH(bool, tickWhileBoxOpen);
-    GameWindow window(runtime);
+    GameWindow window;
     window.NewGame(2);
     MessageBoxWatcher watcher;
     bool stoppedWhileOpen = false;

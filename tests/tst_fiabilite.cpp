@@ -86,11 +86,10 @@ void TestFiabilite::randomInputsKeepTheGameSound()
     constexpr int Inputs = 100'000;
     const quint32 seed = SeedFromEnvironment();
     qInfo("%d random inputs from seed %u", Inputs, seed);
-    FakeRuntime runtime;
-    GameWindow window(runtime);
+    GameWindow window;
     const QSignalBlocker silentTimer(window.form.Timer);
     MessageBoxWatcher watcher;
-    RandomPlay play(window.form, runtime, watcher, seed);
+    RandomPlay play(window.form, window.runtime, watcher, seed);
 
     for (int input = 1; input <= Inputs; ++input) {
         const QString problem = play.Step();
@@ -149,8 +148,7 @@ void TestFiabilite::hostileNamesAreShownAsTyped()
     QFETCH(QString, name);
     QFETCH(bool, typed);
     QFETCH(QString, kept);
-    FakeRuntime runtime;
-    GameWindow window(runtime);
+    GameWindow window;
     MessageBoxWatcher watcher;
     QList<Qt::TextFormat> labelFormats;
     watcher.WhileOpen = [&labelFormats](QMessageBox &box) {

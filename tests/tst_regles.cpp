@@ -2,7 +2,6 @@
 // The rules of the game, played through the board's own calls.
 
 #include "BoardPicture.h"
-#include "FakeRuntime.h"
 #include "MessageBoxWatcher.h"
 #include "ShownBoard.h"
 
@@ -17,7 +16,6 @@ class TestRegles : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
     void landingRow_data();
     void landingRow();
     void fullColumnIsRefused();
@@ -31,9 +29,6 @@ private slots:
     void newGameReplacesTheRunningOne();
     void emptyNameKeepsThePreviousOne();
     void outOfRangeIndicesAreRefused();
-
-private:
-    FakeRuntime runtime;
 };
 
 void TestRegles::landingRow_data()
@@ -79,7 +74,7 @@ void TestRegles::fullColumnIsRefused()
     QCOMPARE(PictureOf(board.Plateau), full);
     QCOMPARE(board.Plateau.JoueurCourant(), 1);
     QCOMPARE(board.Plateau.Joueur(1).PionsRestants(), 18);
-    QVERIFY(runtime.Pauses.empty());
+    QVERIFY(board.runtime.Pauses.empty());
     QVERIFY(watcher.Messages.isEmpty());
 }
 
@@ -251,13 +246,6 @@ void TestRegles::outOfRangeIndicesAreRefused()
     // No game runs: nobody is to move.
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, board.Plateau.JouerCoup());
     QCOMPARE(PictureOf(board.Plateau), QStringList(6, QStringLiteral(".......")));
-}
-
-// Each test starts with no pause recorded and nobody watching them.
-void TestRegles::init()
-{
-    runtime.Pauses.clear();
-    runtime.OnSleep = nullptr;
 }
 
 QTEST_MAIN(TestRegles)

@@ -2,7 +2,6 @@
 // The window on a desktop with a dark theme: its colours reach the program before its application
 // object sets its own, and every text still reads clearly on a board that keeps its light look.
 
-#include "FakeRuntime.h"
 #include "GameWindow.h"
 #include "MessageBoxWatcher.h"
 
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -119,6 +119,8 @@ class TestTheme : public QObject
 
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void controlsAreLegible_data();
     void controlsAreLegible();
     void boardKeepsItsLightLook();
@@ -126,19 +128,26 @@ private slots:
     void endOfGameMessageIsLegible();
 
 private:
-    QRect CellInWindow(int col, int row) const;
+    TFMain &Form() const { return FShown->form; }
     void NewGame();
-    void PlayIn(int column);
 
-    FakeRuntime runtime;
-    TFMain window;
+    // A window of its own for each test.
+    std::unique_ptr<GameWindow> FShown;
 };
 
 void TestTheme::initTestCase()
 {
     QVERIFY2(darkDesktopInForce, "the dark palette never reached the application");
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+void TestTheme::init()
+{
+    FShown = std::make_unique<GameWindow>();
+}
+
+void TestTheme::cleanup()
+{
+    FShown.reset();
 }
 
 void TestTheme::controlsAreLegible_data()
@@ -150,8 +159,8 @@ void TestTheme::controlsAreLegible()
 {
     QFETCH(QString, control);
     QFETCH(int, frame);
-    const Legibility read = ReadText(window.grab().toImage(),
-                                     AreaOf(*window.findChild<QWidget *>(control), window, frame));
+    const Legibility read = ReadText(Form().grab().toImage(),
+                                     AreaOf(*Form().findChild<QWidget *>(control), Form(), frame));
     QVERIFY2(read.Legible(), qPrintable(read.Describe()));
 }
 
@@ -159,11 +168,11 @@ void TestTheme::controlsAreLegible()
 void TestTheme::boardKeepsItsLightLook()
 {
     NewGame();
-    const QImage shown = window.grab().toImage();
+    const QImage shown = Form().grab().toImage();
     for (int col = 0; col < TPlateau::Colonnes; ++col) {
-        QCOMPARE(shown.pixelColor(CellInWindow(col, 0).bottomLeft()), vcl::clInfoBk);
+        QCOMPARE(shown.pixelColor(FShown->CellInWindow(col, 0).bottomLeft()), vcl::clInfoBk);
         for (int row = 1; row <= TPlateau::Lignes; ++row) {
-            QCOMPARE(shown.pixelColor(CellInWindow(col, row).center()), vcl::clWhite);
+            QCOMPARE(shown.pixelColor(FShown->CellInWindow(col, row).center()), vcl::clWhite);
         }
     }
 }
@@ -172,14 +181,14 @@ void TestTheme::boardKeepsItsLightLook()
 void TestTheme::tokensAreLegible()
 {
     NewGame();
-    PlayIn(2);
-    PlayIn(4);
-    const QRect hover = CellInWindow(window.Plateau()->Colonne(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(ReadText(window.grab().toImage(), hover).Legible(), 10000);
-    const QImage shown = window.grab().toImage();
+    FShown->PlayIn(2);
+    FShown->PlayIn(4);
+    const QRect hover = FShown->CellInWindow(Form().Plateau()->Colonne(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ReadText(Form().grab().toImage(), hover).Legible(), 10000);
+    const QImage shown = Form().grab().toImage();
     for (const int column : {2, 4}) {
-        QCOMPARE(window.Plateau()->Case(column, TPlateau::Lignes - 1), column == 2 ? 1 : 2);
-        const Legibility read = ReadText(shown, CellInWindow(column, TPlateau::Lignes));
+        QCOMPARE(Form().Plateau()->Case(column, TPlateau::Lignes - 1), column == 2 ? 1 : 2);
+        const Legibility read = ReadText(shown, FShown->CellInWindow(column, TPlateau::Lignes));
         QVERIFY2(read.Legible(), qPrintable(read.Describe()));
     }
 }
@@ -197,7 +206,7 @@ void TestTheme::endOfGameMessageIsLegible()
     };
     NewGame();
     for (const int column : {0, 1, 0, 1, 0, 1, 0}) {
-        PlayIn(column);
+        FShown->PlayIn(column);
     }
     QCOMPARE(watcher.Messages.size(), 1);
     QCOMPARE(watcher.Messages[0].Text, QStringLiteral("Joueur 1\r\nis the winner !"));
@@ -205,30 +214,11 @@ void TestTheme::endOfGameMessageIsLegible()
     QVERIFY2(button.Legible(), qPrintable(button.Describe()));
 }
 
-QRect TestTheme::CellInWindow(int col, int row) const
-{
-    const QRect cell = window.StringGrid->CellRect(col, row);
-    return cell.translated(window.StringGrid->mapTo(&window, QPoint()));
-}
-
 // Player 1 moves first.
 void TestTheme::NewGame()
 {
-    runtime.Draws = {0};
-    window.ButtonNouvellePartie->click();
-    QCOMPARE(window.Plateau()->JoueurCourant(), 1);
-}
-
-// A move a good while after the previous one, pointed at and clicked as a player does.
-void TestTheme::PlayIn(int column)
-{
-    runtime.Advance(std::chrono::seconds(1));
-    const QPoint inGrid = window.StringGrid->mapTo(
-            &window, QPoint(column * vcl::TStringGrid::ColPitch + 20, 150));
-    // Qt drops a move to where the pointer already is.
-    QTest::mouseMove(window.windowHandle(), inGrid + QPoint(1, 0));
-    QTest::mouseMove(window.windowHandle(), inGrid);
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, inGrid);
+    FShown->NewGame(1);
+    QCOMPARE(Form().Plateau()->JoueurCourant(), 1);
 }
 
 int main(int argc, char *argv[])

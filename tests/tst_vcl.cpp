@@ -3,6 +3,7 @@
 
 #include "FakeRuntime.h"
 #include "MessageBoxWatcher.h"
+#include "PaintRecorder.h"
 
 #include "ui/Disposition.h"
 #include "vcl/ExtCtrls.h"
@@ -113,22 +114,6 @@ void TestVcl::disabledTimerStaysQuiet()
 }
 
 namespace {
-
-class PaintRecorder : public QObject
-{
-public:
-    explicit PaintRecorder(QWidget &widget) { widget.installEventFilter(this); }
-    QList<QRegion> Paints;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            Paints.append(static_cast<QPaintEvent *>(event)->region());
-        }
-        return false;
-    }
-};
 
 struct ShownGrid
 {

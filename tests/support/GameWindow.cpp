@@ -3,7 +3,17 @@
 
 #include <QTest>
 
+GameWindow::GameWindow() : FOwnRuntime(std::make_unique<FakeRuntime>()), runtime(*FOwnRuntime)
+{
+    Show();
+}
+
 GameWindow::GameWindow(FakeRuntime &runtime) : runtime(runtime)
+{
+    Show();
+}
+
+void GameWindow::Show()
 {
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
@@ -40,6 +50,17 @@ void GameWindow::PlayIn(int column)
     runtime.Advance(std::chrono::milliseconds(500));
     PointAt(column);
     Press();
+}
+
+QRect GameWindow::CellInWindow(int col, int row) const
+{
+    return form.StringGrid->CellRect(col, row).translated(form.StringGrid->mapTo(&form, QPoint()));
+}
+
+QPoint GameWindow::InWindow(QPoint inGrid) const
+{
+    const int edge = vcl::TStringGrid::BorderWidth;
+    return form.StringGrid->mapTo(&form, inGrid + QPoint(edge, edge));
 }
 
 int GameWindow::Tokens() const

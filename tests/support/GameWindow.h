@@ -5,11 +5,17 @@
 
 #include "ui/Main.h"
 
+#include <QPoint>
+#include <QRect>
+
+#include <memory>
+
 // The game's window on screen, with the gestures a player makes. Time and the first-player
-// draw come from the test's run-time services.
+// draw come from fake run-time services: the window's own, or a test's special ones.
 class GameWindow
 {
 public:
+    GameWindow();
     explicit GameWindow(FakeRuntime &runtime);
 
     void NewGame(int firstPlayer);
@@ -25,6 +31,16 @@ public:
     int Tokens() const;
     const TPlateau &Plateau() const { return *form.Plateau(); }
 
+    // A cell of the grid, and a point of its client area, in the window's own coordinates.
+    QRect CellInWindow(int col, int row) const;
+    QPoint InWindow(QPoint inGrid) const;
+
+private:
+    void Show();
+
+    std::unique_ptr<FakeRuntime> FOwnRuntime;
+
+public:
     FakeRuntime &runtime;
     TFMain form;
 };
