@@ -191,7 +191,7 @@ void TestFenetre::pastedNameIsOneLine()
     QFETCH(QString, pasted);
     QFETCH(QString, route);
     QFETCH(QString, name);
-    GameWindow window(runtime);
+    GameWindow window;
     vcl::TEdit *box = window.form.EditJoueur1;
     box->setText(QStringLiteral("Ann"));
     box->setFocus();
