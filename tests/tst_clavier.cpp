@@ -7,6 +7,7 @@
 #include "vcl/Graphics.h"
 
 #include <QAccessible>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -49,6 +50,10 @@ private slots:
     void heldArrowKeepsMoving();
     void keysDoNothingWithoutAGame();
     void wholeGameFromTheKeyboard();
+    void focusedButtonTakesReturnAndEnter_data();
+    void focusedButtonTakesReturnAndEnter();
+    void returnElsewhereLeavesTheButton_data();
+    void returnElsewhereLeavesTheButton();
     void gridShowsItHasTheFocus();
     void mousePlayNeverShowsTheFocusCue();
     void firstKeyShowsTheFocusCue_data();
@@ -228,6 +233,63 @@ void TestClavier::wholeGameFromTheKeyboard()
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     QCOMPARE(window.Plateau().JoueurCourant(), 0);
     QCOMPARE(window.Tokens(), 7);
+}
+
+void TestClavier::focusedButtonTakesReturnAndEnter_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("return") << Qt::Key_Return;
+    QTest::newRow("enter") << Qt::Key_Enter;
+    QTest::newRow("space") << Qt::Key_Space;
+}
+
+// Pressed once per key press: a held key's repeats start no further game.
+void TestClavier::focusedButtonTakesReturnAndEnter()
+{
+    QFETCH(Qt::Key, key);
+    GameWindow window;
+    QVERIFY(Activate(window));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.form.ButtonNouvellePartie);
+    QSignalSpy clicks(window.form.ButtonNouvellePartie, &QPushButton::clicked);
+    window.runtime.Draws = {1, 0};
+
+    QTest::keyClick(window.form.ButtonNouvellePartie, key);
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(window.Plateau().JoueurCourant(), 2);
+
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        QKeyEvent press(QEvent::KeyPress, key, {}, QString(), true);
+        QKeyEvent release(QEvent::KeyRelease, key, {}, QString(), true);
+        QCoreApplication::sendEvent(window.form.ButtonNouvellePartie, &press);
+        QCoreApplication::sendEvent(window.form.ButtonNouvellePartie, &release);
+    }
+    QTest::keyRelease(window.form.ButtonNouvellePartie, key);
+    QCOMPARE(clicks.size(), 1);
+}
+
+void TestClavier::returnElsewhereLeavesTheButton_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("return in a name box") << "EditJoueur1" << Qt::Key_Return;
+    QTest::newRow("enter in a name box") << "EditJoueur2" << Qt::Key_Enter;
+    QTest::newRow("return on the grid") << "StringGrid" << Qt::Key_Return;
+}
+
+void TestClavier::returnElsewhereLeavesTheButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(Qt::Key, key);
+    GameWindow window;
+    QVERIFY(Activate(window));
+    QSignalSpy clicks(window.form.ButtonNouvellePartie, &QPushButton::clicked);
+    auto *control = window.form.findChild<QWidget *>(focus);
+    control->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control, key);
+    QCOMPARE(QApplication::focusWidget(), control);
+    QCOMPARE(clicks.size(), 0);
+    QCOMPARE(window.Plateau().JoueurCourant(), 0);
 }
 
 // Once the keyboard is in use, the grid's inner edge takes the highlight colour while it has

@@ -54,6 +54,18 @@ QString OneLine(const QString &text)
 
 } // namespace
 
+void TButton::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat()) {
+        click();
+    }
+    event->accept();
+}
+
 // As the platform's edit boxes, it takes no dropped text.
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {

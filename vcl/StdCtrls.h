@@ -8,8 +8,20 @@
 
 namespace vcl {
 
-using TButton = QPushButton;
 using TLabel = QLabel;
+
+// A push button that Return and Enter press while it has the focus, as Space does: once per
+// key press, never on a held key's repeats.
+class TButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
 
 // A one-line edit box that reports each key release. A held key reports one release, when it
 // is let go, as the platform does; the system's auto-repeat releases are not reported. Its
