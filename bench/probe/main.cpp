@@ -267,8 +267,9 @@ void PlayGames(const Options &options, XScreen &screen, GameWindow &window, bool
 }
 
 // One quick game through XTEST: the first player stacks four tokens in column 0, the second
-// three in column 1; each click as soon as the last token landed and the program takes clicks
-// again. About 4.5 s a game, nearly all of it the falls.
+// three in column 1; each click soon after the last token landed (the program ignores clicks
+// within 100 ms of the end of a move, which on a busy machine may come some time after the
+// landing shows). About 4.9 s a game, nearly all of it the falls.
 void PlaySoakGame(XScreen &screen, GameWindow &window)
 {
     screen.MovePointer(window.ButtonCentre());
@@ -276,7 +277,7 @@ void PlaySoakGame(XScreen &screen, GameWindow &window)
     for (int move = 0; move < 7; ++move) {
         const int column = move % 2;
         const int landing = 6 - move / 2;
-        Pause(move == 0 ? 150ms : 110ms);
+        Pause(200ms);
         screen.MovePointer(window.CellCentre(column, 3));
         screen.Click();
         if (!window.WaitForToken(column, landing, 3s)) {
