@@ -3,7 +3,7 @@
 # Sets up, builds the game in Release with the benchmark tools (in build-bench) and measures it
 # side by side with a minimal Qt Widgets program of the same size, under Xvfb; prints one table.
 # About four minutes a round, three rounds unless told otherwise, then a soak of 500 quick games
-# in a row (about 40 minutes; --soak 0 leaves it out):
+# in a row (40 to 60 minutes; --soak 0 leaves it out):
 #   bash scripts/bench.sh [--rounds N] [--soak GAMES]
 set -euo pipefail
 cd "$(dirname "$0")/.."

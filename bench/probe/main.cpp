@@ -269,7 +269,7 @@ void PlayGames(const Options &options, XScreen &screen, GameWindow &window, bool
 // One quick game through XTEST: the first player stacks four tokens in column 0, the second
 // three in column 1; each click soon after the last token landed (the program ignores clicks
 // within 100 ms of the end of a move, which on a busy machine may come some time after the
-// landing shows). About 4.9 s a game, nearly all of it the falls.
+// landing shows). 5 to 7 s a game, four of them the falls.
 void PlaySoakGame(XScreen &screen, GameWindow &window)
 {
     screen.MovePointer(window.ButtonCentre());
