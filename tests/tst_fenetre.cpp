@@ -13,6 +13,41 @@
 #include <QMenu>
 #include <QTest>
 #include <QTestEventList>
+#include <QtTest/qtestspontaneevent.h>
+
+namespace {
+
+// A key event as the window system sends it, stamped with the moment it was made.
+void SendKey(QWidget *to, QEvent::Type type, Qt::Key key, quint64 at, bool autoRepeat = false)
+{
+    QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+    event.setTimestamp(at);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(to, &event);
+}
+
+// Input made while the last token fell, handed over by the window system once the program takes
+// events again: keys to whichever widget has the focus then, a click to the box's button if the
+// box is there by then.
+void QueueInputMadeDuringTheFall()
+{
+    QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                QWidget *focus = QApplication::focusWidget();
+                for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Enter, Qt::Key_Escape}) {
+                    SendKey(focus, QEvent::KeyPress, key, 100);
+                    SendKey(focus, QEvent::KeyRelease, key, 150);
+                }
+                SendKey(focus, QEvent::KeyPress, Qt::Key_Return, 200, true);
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+                }
+            },
+            Qt::QueuedConnection);
+}
+
+} // namespace
 
 class TestFenetre : public QObject
 {
@@ -50,6 +85,8 @@ private slots:
     void typedNameIsTheWinnersName();
     void timerStopsAtTheFirstTickAfterAWin_data();
     void timerStopsAtTheFirstTickAfterAWin();
+    void onlyInputMadeOnTheBoxDismissesIt();
+    void boxOpensOverTheWindowWhereItIsNow();
 };
 
 void TestFenetre::windowLayout()
@@ -607,6 +644,92 @@ void TestFenetre::timerStopsAtTheFirstTickAfterAWin()
 
     window.PlayIn(3);
     QCOMPARE(window.Tokens(), 7);
+}
+
+// Keys pressed or still held, and clicks made, before the box showed never act on it: not even
+// the repeats of a key held through the last fall, whether marked as repeats or not, nor its
+// presses where the keyboard sends no releases between them. A key pressed afresh on the box
+// dismisses it.
+void TestFenetre::onlyInputMadeOnTheBoxDismissesIt()
+{
+    GameWindow window;
+    FakeRuntime &runtime = window.runtime;
+    window.NewGame(1);
+    for (const int column : {0, 1, 0, 1, 0, 1}) {
+        window.PlayIn(column);
+    }
+    runtime.OnSleep = [queued = false]() mutable {
+        if (!std::exchange(queued, true)) {
+            QueueInputMadeDuringTheFall();
+        }
+    };
+    MessageBoxWatcher watcher;
+    QList<bool> openAfter;
+    watcher.WhileOpen = [&openAfter](QMessageBox &box) {
+        QWidget *focus = box.focusWidget() ? box.focusWidget() : &box;
+        const auto send = [&](QEvent::Type type, quint64 at, bool autoRepeat = false) {
+            SendKey(focus, type, Qt::Key_Return, at, autoRepeat);
+            openAfter.append(box.isVisible());
+        };
+        send(QEvent::KeyPress, 300, true);
+        send(QEvent::KeyPress, 340);
+        send(QEvent::KeyRelease, 380);
+        send(QEvent::KeyPress, 380);
+        send(QEvent::KeyRelease, 900);
+        send(QEvent::KeyPress, 1500);
+    };
+    runtime.Advance(std::chrono::milliseconds(500));
+    window.PointAt(0);
+    QTest::keyPress(window.form.StringGrid, Qt::Key_Return);
+    runtime.OnSleep = nullptr;
+
+    QCOMPARE(watcher.Messages.size(), 1);
+    QCOMPARE(openAfter, QList<bool>({true, true, true, true, true, false}));
+    QCOMPARE(window.Plateau().JoueurCourant(), 0);
+    QCOMPARE(window.Tokens(), 7);
+}
+
+// The user switched to another window and moved the game's window while the last token fell:
+// the box still belongs to the game's window and opens centred over its new place.
+void TestFenetre::boxOpensOverTheWindowWhereItIsNow()
+{
+    GameWindow window;
+    FakeRuntime &runtime = window.runtime;
+    QWidget elsewhere;
+    elsewhere.setGeometry(20, 400, 100, 60);
+    window.NewGame(2);
+    for (const int column : {6, 5, 6, 5, 6, 5}) {
+        window.PlayIn(column);
+    }
+    const QPoint moved(120, 60);
+    runtime.OnSleep = [&] {
+        if (elsewhere.isHidden()) {
+            elsewhere.show();
+            QApplication::setActiveWindow(&elsewhere);
+            window.form.move(moved);
+        }
+    };
+    MessageBoxWatcher watcher;
+    QWidget *owner = nullptr;
+    QPoint centre;
+    watcher.WhileOpen = [&](QMessageBox &box) {
+        owner = box.parentWidget();
+        centre = box.frameGeometry().center();
+    };
+    window.PlayIn(6);
+    runtime.OnSleep = nullptr;
+
+    QCOMPARE(watcher.Messages.size(), 1);
+    QCOMPARE(owner, &window.form);
+    QVERIFY(QApplication::activeWindow() != &window.form);
+    const QPoint expected = window.form.frameGeometry().center();
+    QCOMPARE(window.form.pos(), moved);
+    QVERIFY2((centre - expected).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("the box's centre is at %1, %2, the window's at %3, %4")
+                                .arg(centre.x())
+                                .arg(centre.y())
+                                .arg(expected.x())
+                                .arg(expected.y())));
 }
 
 // Under the program's own application object, as the window runs in the program.

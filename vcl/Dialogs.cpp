@@ -4,22 +4,171 @@
 #include "Forms.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+#include <optional>
 
 namespace vcl {
 
 namespace {
 
-// The box belongs to the active window, which may go while the box is open and take the box
-// with it.
+// Keeps from a box the input the user made before it was on screen: a key held through the move
+// that ended the game, or presses made while the program was busy, would otherwise dismiss the
+// box before anyone saw it. Until Open() every key and mouse button from the window system is
+// dropped, as the box would keep them from its window; after it, a key held from before is
+// dropped until it is pressed afresh.
+class TFreshInputOnly : public QObject
+{
+public:
+    TFreshInputOnly() { qApp->installEventFilter(this); }
+    ~TFreshInputOnly() override { qApp->removeEventFilter(this); }
+
+    void Open() { FOpen = true; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool IsStale(const QKeyEvent &key);
+    bool IsRepeat(const QKeyEvent &press);
+
+    bool FOpen = false;
+    // Keys down before the box was on screen, with the time of their last release if any.
+    QHash<int, std::optional<quint64>> FHeld;
+    // Keys pressed afresh since.
+    QSet<int> FDown;
+};
+
+// Only widgets are watched: the window that carries an event to a widget keeps its own account
+// of the buttons and keys that are down.
+bool TFreshInputOnly::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType() || !event->spontaneous()) {
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return IsStale(*static_cast<QKeyEvent *>(event));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return !FOpen;
+    default:
+        return false;
+    }
+}
+
+bool TFreshInputOnly::IsStale(const QKeyEvent &key)
+{
+    const int code = key.key();
+    if (!FOpen) {
+        FHeld[code]
+                = key.type() == QEvent::KeyRelease ? std::optional(key.timestamp()) : std::nullopt;
+        return true;
+    }
+    if (key.type() == QEvent::KeyRelease) {
+        if (FDown.remove(code)) {
+            return false;
+        }
+        FHeld[code] = key.timestamp();
+        return true;
+    }
+    if (key.isAutoRepeat() || IsRepeat(key)) {
+        return true;
+    }
+    FHeld.remove(code);
+    FDown.insert(code);
+    return false;
+}
+
+// The keyboard repeats a held key as a release and a press at the same moment, which Qt does not
+// always mark as a repeat, or as presses alone.
+bool TFreshInputOnly::IsRepeat(const QKeyEvent &press)
+{
+    const auto held = FHeld.find(press.key());
+    if (held == FHeld.end() || (held->has_value() && **held != press.timestamp())) {
+        return false;
+    }
+    held->reset();
+    return true;
+}
+
+// The window a box belongs to: an open box, or the program's form, the active one first, also
+// while the user works in another program.
+QWidget *Owner()
+{
+    if (QWidget *box = QApplication::activeModalWidget()) {
+        return box;
+    }
+    QWidget *active = QApplication::activeWindow();
+    if (qobject_cast<TForm *>(active)) {
+        return active;
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto form = std::find_if(windows.begin(), windows.end(), [](QWidget *window) {
+        return qobject_cast<TForm *>(window) && window->isVisible();
+    });
+    return form != windows.end() ? *form : active;
+}
+
+QMessageBox *NewBox(QWidget *owner)
+{
+    auto *box = new QMessageBox(QMessageBox::NoIcon, TApplication::Title(), QString(),
+                                QMessageBox::Ok, owner);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+// One box is made for its window and shown again at every call: each new box would have the
+// style draw its pixmaps afresh into the pixmap cache, which grew game after game. A box asked
+// for while that one is open, or with no window to belong to, is made for the call alone.
+QMessageBox *KeptBox(QWidget *owner)
+{
+    static QPointer<QMessageBox> kept;
+    if (!owner || (kept && kept->isVisible())) {
+        return nullptr;
+    }
+    if (kept && kept->parentWidget() != owner) {
+        delete kept;
+    }
+    if (!kept) {
+        kept = NewBox(owner);
+    }
+    return kept;
+}
+
+// Input that came while the program was busy, and the owner's latest place, are taken in before
+// the box is placed over the owner. Until the box has the focus, the window system gives keys to
+// the owner, which the open box keeps from them.
+void Open(QMessageBox &box)
+{
+    TFreshInputOnly freshInputOnly;
+    QGuiApplication::sync();
+    freshInputOnly.Open();
+    box.exec();
+}
+
+// The owner may go while the box is open and take the box with it.
 void ShowBox(QMessageBox::Icon icon, const QString &text)
 {
-    QPointer<QMessageBox> box = new QMessageBox(icon, TApplication::Title(), text, QMessageBox::Ok,
-                                                QApplication::activeWindow());
-    box->setTextFormat(Qt::PlainText);
-    box->exec();
-    delete box;
+    QWidget *owner = Owner();
+    QPointer<QMessageBox> box = KeptBox(owner);
+    const bool once = !box;
+    if (once) {
+        box = NewBox(owner);
+    }
+    box->setIcon(icon);
+    box->setText(text);
+    Open(*box);
+    if (once) {
+        delete box;
+    }
 }
 
 } // namespace
