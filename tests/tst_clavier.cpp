@@ -7,6 +7,7 @@
 #include "vcl/Graphics.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -43,6 +44,8 @@ private slots:
     void keysSelectAColumn_data();
     void keysSelectAColumn();
     void selectedColumnShowsTheTokenAtOnce();
+    void topRowKeysChooseByTheirPlace_data();
+    void topRowKeysChooseByTheirPlace();
     void dropKeysPlayLikeAPress_data();
     void dropKeysPlayLikeAPress();
     void heldKeyDropsOneToken_data();
@@ -106,6 +109,63 @@ void TestClavier::keysSelectAColumn()
     window.NewGame(1);
     window.PointAt(from);
     Key(window, key);
+    QCOMPARE(window.Plateau().Colonne(), to);
+}
+
+void TestClavier::topRowKeysChooseByTheirPlace_data()
+{
+    // X keycodes, which the xcb and Wayland platforms report as native scan codes.
+    constexpr quint32 topRow = 10;
+    constexpr quint32 keypad5 = 84;
+    constexpr quint32 letterA = 38;
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<quint32>("scanCode");
+    QTest::addColumn<bool>("onKeypad");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    const auto azerty = [](const char *tag, Qt::Key key, const QString &text, int place) {
+        QTest::newRow(tag) << key << text << topRow + place << false << (place + 3) % 7 << place;
+    };
+    azerty("AZERTY &, first key", Qt::Key_Ampersand, QStringLiteral("&"), 0);
+    azerty("AZERTY é", Qt::Key_Eacute, QStringLiteral("é"), 1);
+    azerty("AZERTY \"", Qt::Key_QuoteDbl, QStringLiteral("\""), 2);
+    azerty("AZERTY '", Qt::Key_Apostrophe, QStringLiteral("'"), 3);
+    azerty("AZERTY (", Qt::Key_ParenLeft, QStringLiteral("("), 4);
+    azerty("AZERTY -", Qt::Key_Minus, QStringLiteral("-"), 5);
+    azerty("AZERTY è, seventh key", Qt::Key_Egrave, QStringLiteral("è"), 6);
+    QTest::newRow("AZERTY _, eighth key: no column")
+            << Qt::Key_Underscore << QStringLiteral("_") << topRow + 7 << false << 2 << 2;
+    QTest::newRow("AZERTY à, tenth key: no column")
+            << Qt::Key_Agrave << QStringLiteral("à") << topRow + 9 << false << 2 << 2;
+    QTest::newRow("AZERTY with Shift")
+            << Qt::Key_4 << QStringLiteral("4") << topRow + 3 << false << 0 << 3;
+    QTest::newRow("QWERTY digit") << Qt::Key_6 << QStringLiteral("6") << topRow + 5 << false << 0
+                                  << 5;
+    QTest::newRow("keypad digit") << Qt::Key_5 << QStringLiteral("5") << keypad5 << true << 0 << 4;
+    QTest::newRow("letter") << Qt::Key_A << QStringLiteral("a") << letterA << false << 2 << 2;
+    QTest::newRow("no scan code") << Qt::Key_Eacute << QStringLiteral("é") << quint32(0) << false
+                                  << 2 << 2;
+}
+
+// The top row chooses the columns by the keys' places, so that a French keyboard plays
+// unshifted; the digits on the keypad still count.
+void TestClavier::topRowKeysChooseByTheirPlace()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, text);
+    QFETCH(quint32, scanCode);
+    QFETCH(bool, onKeypad);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    GameWindow window;
+    window.NewGame(1);
+    window.PointAt(from);
+    const Qt::KeyboardModifiers modifiers = onKeypad ? Qt::KeypadModifier : Qt::NoModifier;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, scanCode, 0, 0, text);
+    QApplication::sendEvent(window.form.StringGrid, &press);
+    QApplication::sendEvent(window.form.StringGrid, &release);
     QCOMPARE(window.Plateau().Colonne(), to);
 }
 

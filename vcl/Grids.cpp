@@ -16,6 +16,20 @@ namespace vcl {
 
 namespace {
 constexpr int TextMargin = 2;
+
+// The platform's virtual key: the top row's keys are the digits 1 to 9 and 0 by their place,
+// whatever the layout prints on them (& é " ' ( - è _ ç à on a French one). The place is the X
+// keycode, the PC scan code plus 8, which the xcb and Wayland platforms report.
+int VirtualKey(const QKeyEvent &event)
+{
+    constexpr quint32 KeyOne = 10;
+    constexpr quint32 KeyZero = KeyOne + 9;
+    const quint32 place = event.nativeScanCode();
+    if (place >= KeyOne && place < KeyZero) {
+        return Qt::Key_1 + int(place - KeyOne);
+    }
+    return place == KeyZero ? int(Qt::Key_0) : event.key();
+}
 } // namespace
 
 TStringGrid::TStringGrid(QWidget *parent)
@@ -177,7 +191,7 @@ void TStringGrid::keyPressEvent(QKeyEvent *event)
         window()->setAttribute(Qt::WA_KeyboardFocusChange);
         update();
     }
-    emit OnKeyDown(event->key(), event->isAutoRepeat());
+    emit OnKeyDown(VirtualKey(*event), event->isAutoRepeat());
 }
 
 // A double click's second press arrives here as well (through mouseDoubleClickEvent), as an

@@ -52,6 +52,7 @@ public:
 signals:
     void OnMouseMove(int X, int Y);
     void OnMouseDown(Qt::MouseButton button, int X, int Y);
+    // Key: the Qt key, but a key of the keyboard's top row is its digit whatever the layout.
     // Repeated: sent by the keyboard's auto-repeat while the key is held, not a fresh press.
     void OnKeyDown(int Key, bool Repeated);
 
