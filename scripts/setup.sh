@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation)
 # Qt's own texts in French (a name box's menu).
 packages+=(qt6-translations-l10n)
 if [[ $mode == test || $mode == bench ]]; then
-    packages+=(xvfb xauth xdotool libxcb1-dev libx11-dev pkgconf valgrind)
+    packages+=(xvfb xauth xdotool libxcb1-dev pkgconf valgrind)
     packages+=(desktop-file-utils appstream dpkg-dev file lintian)
 fi
 if [[ $mode == bench ]]; then

@@ -1,6 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "XWindow.h"
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int PollPause = 15; // milliseconds between two shots
+
+template<typename Reply>
+using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
+
+struct XcbDisconnect
+{
+    void operator()(xcb_connection_t *connection) const { xcb_disconnect(connection); }
+};
+using XcbConnection = std::unique_ptr<xcb_connection_t, XcbDisconnect>;
+
+xcb_atom_t Atom(xcb_connection_t *c, const char *name)
+{
+    const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr),
+                                                  &std::free);
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+} // namespace
+
 QString WholeName(const QString &caption)
 {
     QString pattern = QStringLiteral("^");
@@ -11,4 +46,241 @@ QString WholeName(const QString &caption)
         pattern += c;
     }
     return pattern + QLatin1Char('$');
+}
+
+QString RunTool(const QString &program, const QStringList &arguments, QString *output, int timeout)
+{
+    QProcess process;
+    process.start(program, arguments);
+    const QString command = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+    if (!process.waitForStarted(timeout)) {
+        return QStringLiteral("%1 did not start: %2").arg(program, process.errorString());
+    }
+    if (!process.waitForFinished(timeout)) {
+        process.kill();
+        process.waitForFinished();
+        return QStringLiteral("%1 did not end within %2 ms").arg(command).arg(timeout);
+    }
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    if (output) {
+        *output = out;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        return QStringLiteral("%1 failed (exit code %2): %3")
+                .arg(command)
+                .arg(process.exitCode())
+                .arg(QString::fromLocal8Bit(process.readAllStandardError()) + out);
+    }
+    return {};
+}
+
+// xdotool matches names as case-blind regular expressions, and finds none with exit code 1; the
+// exact caption is checked here.
+QList<xcb_window_t> XWindow::Named(const QString &caption)
+{
+    QString found;
+    RunTool(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+             WholeName(caption)},
+            &found);
+    QList<xcb_window_t> windows;
+    for (const QString &id : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        XWindow window;
+        window.FId = id.toUInt();
+        if (window.Caption() == caption) {
+            windows.append(window.FId);
+        }
+    }
+    return windows;
+}
+
+QImage XWindow::Screen(const QRect &area)
+{
+    return QGuiApplication::primaryScreen()
+            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+}
+
+QString XWindow::Find(const QString &caption, int timeout)
+{
+    QList<xcb_window_t> found;
+    if (!QTest::qWaitFor([&] { return !(found = Named(caption)).isEmpty(); }, timeout)) {
+        return QStringLiteral("no window captioned \"%1\" within %2 ms").arg(caption).arg(timeout);
+    }
+    if (found.size() > 1) {
+        return QStringLiteral("%1 windows captioned \"%2\"").arg(found.size()).arg(caption);
+    }
+    FId = found.first();
+    QString geometry;
+    if (const QString why = Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                                     QString::number(FId)},
+                                    &geometry);
+        !why.isEmpty()) {
+        return why;
+    }
+    QHash<QString, int> values;
+    for (const QString &line : geometry.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        values.insert(line.section(QLatin1Char('='), 0, 0),
+                      line.section(QLatin1Char('='), 1).toInt());
+    }
+    FGeometry = {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT"))};
+    return FGeometry.isValid() ? QString() : QStringLiteral("the window has no size");
+}
+
+QString XWindow::Caption() const
+{
+    QString name;
+    Xdotool({QStringLiteral("getwindowname"), QString::number(FId)}, &name);
+    return name.trimmed();
+}
+
+QString XWindow::MoveTo(QPoint at)
+{
+    const QPoint onScreen = FGeometry.topLeft() + at;
+    return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                    QString::number(onScreen.x()), QString::number(onScreen.y())});
+}
+
+QString XWindow::Click(int button)
+{
+    return Xdotool({QStringLiteral("click"), QString::number(button)});
+}
+
+QString XWindow::ClickAt(QPoint at)
+{
+    const QString why = MoveTo(at);
+    return why.isEmpty() ? Click() : why;
+}
+
+QString XWindow::Type(const QString &text)
+{
+    return Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+QString XWindow::Key(const QString &keys)
+{
+    return Xdotool({QStringLiteral("key"), keys});
+}
+
+QString XWindow::Focus()
+{
+    return Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(FId)});
+}
+
+QList<quint32> XWindow::Property(const char *name, const char *type) const
+{
+    const XcbConnection connection(xcb_connect(nullptr, nullptr));
+    xcb_connection_t *c = connection.get();
+    if (xcb_connection_has_error(c)) {
+        return {};
+    }
+    const xcb_atom_t property = Atom(c, name);
+    const xcb_atom_t propertyType = Atom(c, type);
+    if (property == XCB_ATOM_NONE || propertyType == XCB_ATOM_NONE) {
+        return {};
+    }
+    const auto cookie = xcb_get_property(c, 0, FId, property, propertyType, 0, 1 << 20);
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr),
+                                                   &std::free);
+    if (!reply || reply->format != 32) {
+        return {};
+    }
+    const auto *values = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+    return QList<quint32>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+QString XWindow::SendCloseRequest()
+{
+    const XcbConnection connection(xcb_connect(nullptr, nullptr));
+    xcb_connection_t *c = connection.get();
+    if (xcb_connection_has_error(c)) {
+        return QStringLiteral("cannot connect to the X server");
+    }
+    const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = Atom(c, "WM_DELETE_WINDOW");
+    if (protocols == XCB_ATOM_NONE || deleteWindow == XCB_ATOM_NONE) {
+        return QStringLiteral("cannot intern WM_PROTOCOLS and WM_DELETE_WINDOW");
+    }
+    if (!Property("WM_PROTOCOLS", "ATOM").contains(deleteWindow)) {
+        return QStringLiteral("the window's WM_PROTOCOLS does not list WM_DELETE_WINDOW");
+    }
+
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = FId;
+    event.type = protocols;
+    event.data.data32[0] = deleteWindow;
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    const auto sent = xcb_send_event_checked(c, 0, FId, XCB_EVENT_MASK_NO_EVENT,
+                                             reinterpret_cast<const char *>(&event));
+    const XcbReply<xcb_generic_error_t> error(xcb_request_check(c, sent), &std::free);
+    if (error) {
+        return QStringLiteral("sending the client message failed with X error %1")
+                .arg(error->error_code);
+    }
+    return {};
+}
+
+QString XWindow::WaitUntil(const Check &goal, QImage *last, const Check &invariant, int timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const QImage image = Shot();
+        if (last) {
+            *last = image;
+        }
+        if (invariant) {
+            if (const QString broken = invariant(image); !broken.isEmpty()) {
+                Save(image, QStringLiteral("unexpected"));
+                return QStringLiteral("after %1 ms: %2").arg(clock.elapsed()).arg(broken);
+            }
+        }
+        const QString reason = goal(image);
+        if (reason.isEmpty()) {
+            return {};
+        }
+        if (const QString gone = Gone ? Gone() : QString(); !gone.isEmpty()) {
+            return QStringLiteral("%1; last screen: %2").arg(gone, reason);
+        }
+        if (clock.elapsed() > timeout) {
+            return QStringLiteral("not so after %1 ms: %2").arg(timeout).arg(reason);
+        }
+        QTest::qWait(PollPause);
+    }
+}
+
+QString XWindow::StaysSo(const Check &invariant, int duration)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int shots = 0; clock.elapsed() < duration || shots < 10; ++shots) {
+        const QImage image = Shot();
+        if (const QString broken = invariant(image); !broken.isEmpty()) {
+            Save(image, QStringLiteral("unexpected"));
+            return QStringLiteral("after %1 ms: %2").arg(clock.elapsed()).arg(broken);
+        }
+        QTest::qWait(PollPause);
+    }
+    return {};
+}
+
+void XWindow::Save(const QImage &image, const QString &step)
+{
+    if (FShotDir.isEmpty()) {
+        return;
+    }
+    const QString file = QDir(FShotDir).filePath(
+            QStringLiteral("%1-%2.png").arg(++FShots, 2, 10, QLatin1Char('0')).arg(step));
+    if (!image.save(file)) {
+        qWarning("Could not save %s", qPrintable(file));
+    }
+}
+
+QString XWindow::Xdotool(const QStringList &arguments, QString *output) const
+{
+    return RunTool(QStringLiteral("xdotool"), arguments, output);
 }

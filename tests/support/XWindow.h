@@ -1,7 +1,88 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDir>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QString>
+#include <QStringList>
+
+#include <xcb/xcb.h>
+
+#include <functional>
+
+// Fails the test with the reason an action on the X server gives, when it gives one.
+#define X_VERIFY(action) \
+    do { \
+        const QString whyNot = (action); \
+        QVERIFY2(whyNot.isEmpty(), qPrintable(whyNot)); \
+    } while (false)
 
 // A caption as a regular expression for xdotool's search (POSIX extended), matching it whole.
 QString WholeName(const QString &caption);
+
+// Runs a command to its end: why it failed or hung, empty when it succeeded.
+QString RunTool(const QString &program, const QStringList &arguments, QString *output = nullptr,
+                int timeout = 30'000);
+
+// A top-level window of another program on the X server in DISPLAY, seen and driven as a user
+// would, with no window manager: found by its caption, the pointer and the keys through
+// xdotool, the screen read through Qt (run on its xcb platform), the window manager's close
+// request sent through xcb. Points are in the window's client area. Each action returns why it
+// failed, empty once it is done.
+class XWindow
+{
+public:
+    // Why a screenshot of the window is not as expected; empty when it is.
+    using Check = std::function<QString(const QImage &)>;
+
+    // The visible windows whose caption is exactly this one.
+    static QList<xcb_window_t> Named(const QString &caption);
+    // What the screen shows in an area.
+    static QImage Screen(const QRect &area);
+
+    // Waits for the one visible window with this caption, and reads its place and size.
+    QString Find(const QString &caption, int timeout);
+    xcb_window_t Id() const { return FId; }
+    QString Caption() const;
+    // The client area on the screen, as last found.
+    QRect Geometry() const { return FGeometry; }
+
+    QString MoveTo(QPoint at);
+    // Presses and releases a mouse button where the pointer is, or at a point of the window.
+    QString Click(int button = 1);
+    QString ClickAt(QPoint at);
+    QString Type(const QString &text);
+    // Keys as xdotool names them: "Return", "ctrl+a".
+    QString Key(const QString &keys);
+    QString Focus();
+    // The WM_DELETE_WINDOW request a window manager sends for the close button, sent only if
+    // the window takes part in that protocol.
+    QString SendCloseRequest();
+    // A property of the window as 32-bit values, of the given type (an atom's name).
+    QList<quint32> Property(const char *name, const char *type) const;
+
+    // The window's client area on the screen.
+    QImage Shot() const { return Screen(FGeometry); }
+    // Takes shots until the goal is met; fails after the timeout, at once when a shot breaks
+    // the invariant, and once Gone() tells why the window's program cannot go on.
+    QString WaitUntil(const Check &goal, QImage *last = nullptr, const Check &invariant = {},
+                      int timeout = 30'000);
+    // Takes shots for a while, ten at least; fails when one breaks the invariant.
+    QString StaysSo(const Check &invariant, int duration);
+    std::function<QString()> Gone;
+
+    // Saves shots as numbered PNG files named by step, in this directory once it is set.
+    void SaveShotsIn(const QDir &directory) { FShotDir = directory.path(); }
+    void Save(const QImage &image, const QString &step);
+
+private:
+    QString Xdotool(const QStringList &arguments, QString *output = nullptr) const;
+
+    xcb_window_t FId = 0;
+    QRect FGeometry;
+    QString FShotDir;
+    int FShots = 0;
+};

@@ -1,0 +1,327 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "GameScreen.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QScreen>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+
+char Letter(Token token)
+{
+    switch (token) {
+    case Token::None:
+        return '.';
+    case Token::X:
+        return 'X';
+    case Token::O:
+        return 'O';
+    case Token::Unreadable:
+        return '?';
+    }
+    return '?';
+}
+
+Token TokenOf(int player)
+{
+    return player == 1 ? Token::X : Token::O;
+}
+
+QRect CellRect(int column, int gridRow)
+{
+    return {GridClient + QPoint(column * ColumnPitch, gridRow * RowPitch), CellSize};
+}
+
+QPoint OverColumn(int column)
+{
+    return CellRect(column, 3).center();
+}
+
+bool IsDark(QRgb pixel)
+{
+    return qGray(pixel) < 100;
+}
+
+Token ReadCell(const QImage &image, int column, int gridRow)
+{
+    const QRect cell = CellRect(column, gridRow);
+    const QRgb background = gridRow == 0 ? DropRowColour : CellColour;
+    int other = 0;
+    QRect dark;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const QRgb pixel = line[x] | 0xff000000u;
+            if (pixel == background) {
+                continue;
+            }
+            ++other;
+            if (IsDark(pixel)) {
+                dark |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (other == 0) {
+        return Token::None;
+    }
+    if (dark.width() < 12 || dark.height() < 12) {
+        return Token::Unreadable;
+    }
+    const QPoint middle = dark.center();
+    int darkInMiddle = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            darkInMiddle += IsDark(image.pixel(middle + QPoint(dx, dy))) ? 1 : 0;
+        }
+    }
+    if (darkInMiddle >= 5) {
+        return Token::X;
+    }
+    return darkInMiddle == 0 ? Token::O : Token::Unreadable;
+}
+
+Grid ReadGrid(const QImage &image)
+{
+    Grid grid {};
+    for (int column = 0; column < Columns; ++column) {
+        for (int row = 0; row <= Rows; ++row) {
+            grid[column][row] = ReadCell(image, column, row);
+        }
+    }
+    return grid;
+}
+
+QString Describe(const Grid &grid)
+{
+    QStringList lines;
+    for (int row = 0; row <= Rows; ++row) {
+        QString line = row == 0 ? QStringLiteral("drop row: ")
+                                : QStringLiteral("   row %1: ").arg(row - 1);
+        for (int column = 0; column < Columns; ++column) {
+            line += QLatin1Char(Letter(grid[column][row]));
+            line += QLatin1Char(' ');
+        }
+        lines.append(line);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+DropRow EmptyDropRow()
+{
+    return {};
+}
+
+DropRow Showing(int column, Token token)
+{
+    return {column, {token}};
+}
+
+DropRow Blinking(int column, Token token)
+{
+    return {column, {token, Token::None}};
+}
+
+DropRow Hovering(QList<Token> tokens)
+{
+    tokens.append(Token::None);
+    return {AnyColumn, tokens};
+}
+
+QString Mismatch(const Grid &grid, const Board &board, const DropRow &drop, int skipColumn)
+{
+    QStringList wrong;
+    int shownInDropRow = 0;
+    for (int column = 0; column < Columns; ++column) {
+        const Token shown = grid[column][0];
+        shownInDropRow += shown != Token::None ? 1 : 0;
+        const bool expected = column == drop.column || drop.column == AnyColumn
+                ? drop.tokens.contains(shown)
+                : shown == Token::None || column == skipColumn;
+        if (!expected) {
+            wrong.append(QStringLiteral("drop row, column %1 (%2)")
+                                 .arg(column)
+                                 .arg(QLatin1Char(Letter(shown))));
+        }
+        for (int row = 0; row < Rows && column != skipColumn; ++row) {
+            if (grid[column][row + 1] != board[column][row]) {
+                wrong.append(QStringLiteral("column %1, row %2 (%3 instead of %4)")
+                                     .arg(column)
+                                     .arg(row)
+                                     .arg(QLatin1Char(Letter(grid[column][row + 1])))
+                                     .arg(QLatin1Char(Letter(board[column][row]))));
+            }
+        }
+    }
+    if (drop.column == AnyColumn && shownInDropRow > 1) {
+        wrong.append(QStringLiteral("%1 tokens in the drop row").arg(shownInDropRow));
+    }
+    if (wrong.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("unexpected: %1\n%2")
+            .arg(wrong.join(QStringLiteral(", ")), Describe(grid));
+}
+
+QString FallMismatch(const Grid &grid, const Board &board, int column, int landing, Token token,
+                     Token next)
+{
+    QStringList wrong;
+    int falling = 0;
+    for (int gridRow = 0; gridRow <= Rows; ++gridRow) {
+        const Token shown = grid[column][gridRow];
+        const int row = gridRow - 1;
+        if (row > landing) {
+            if (shown != board[column][row]) {
+                wrong.append(
+                        QStringLiteral("row %1 (%2)").arg(row).arg(QLatin1Char(Letter(shown))));
+            }
+        } else if (shown == token) {
+            ++falling;
+        } else if (shown != Token::None && !(gridRow == 0 && shown == next)) {
+            wrong.append(QStringLiteral("%1 (%2)")
+                                 .arg(row < 0 ? QStringLiteral("drop row")
+                                              : QStringLiteral("row %1").arg(row))
+                                 .arg(QLatin1Char(Letter(shown))));
+        }
+    }
+    if (falling > 1) {
+        wrong.append(QStringLiteral("%1 falling tokens").arg(falling));
+    }
+    if (wrong.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("unexpected in column %1: %2\n%3")
+            .arg(column)
+            .arg(wrong.join(QStringLiteral(", ")), Describe(grid));
+}
+
+int PixelsOtherThan(const QImage &image, const QRect &rect, QRgb colour)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            count += (image.pixel(x, y) | 0xff000000u) != colour ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+QRgb CommonColour(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ++counts[image.pixel(x, y) | 0xff000000u];
+        }
+    }
+    QRgb common = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            common = it.key();
+            most = it.value();
+        }
+    }
+    return common;
+}
+
+QImage Ink(const QImage &image, QRgb background)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) | 0xff000000u) != background) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return image.copy(ink);
+}
+
+QImage DrawnText(const QString &text, const QFont &font, QRgb background)
+{
+    const int dotsPerMeter
+            = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch() / 0.0254);
+    const auto canvas = [dotsPerMeter](QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    };
+    QImage probe = canvas(QSize(1, 1));
+    const QFontMetrics metrics(font, &probe);
+    QImage image = canvas(metrics.boundingRect(text).size() + QSize(40, 40));
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(20, 20 + metrics.ascent()), text);
+    painter.end();
+    return Ink(image, background);
+}
+
+double Difference(const QImage &a, const QImage &b, QPoint offsetInA)
+{
+    double sum = 0;
+    for (int y = 0; y < b.height(); ++y) {
+        for (int x = 0; x < b.width(); ++x) {
+            const QRgb pa = a.pixel(offsetInA + QPoint(x, y));
+            const QRgb pb = b.pixel(x, y);
+            sum += std::abs(qRed(pa) - qRed(pb)) + std::abs(qGreen(pa) - qGreen(pb))
+                    + std::abs(qBlue(pa) - qBlue(pb));
+        }
+    }
+    return sum / (3.0 * b.width() * b.height());
+}
+
+QFont ControlFont()
+{
+    return vcl::SansSerif(11);
+}
+
+QString NameBoxMismatch(const QImage &window, const QRect &box, const QString &text)
+{
+    const QImage inside = window.copy(box.adjusted(3, 3, -3, -3));
+    const QRgb background = CommonColour(inside);
+    const QImage shown = Ink(inside, background);
+    const QImage expected = DrawnText(text, ControlFont(), background);
+    if (shown.size() != expected.size()) {
+        return QStringLiteral("the text's ink is %1x%2 pixels, \"%3\" would be %4x%5")
+                .arg(shown.width())
+                .arg(shown.height())
+                .arg(text)
+                .arg(expected.width())
+                .arg(expected.height());
+    }
+    const double difference = Difference(shown, expected);
+    if (difference > SameText) {
+        return QStringLiteral("the text differs from \"%1\" by %2").arg(text).arg(difference);
+    }
+    return {};
+}
+
+double BestMatch(const QImage &image, const QImage &text)
+{
+    double best = 255;
+    for (int y = 0; y + text.height() <= image.height(); ++y) {
+        for (int x = 0; x + text.width() <= image.width(); ++x) {
+            best = std::min(best, Difference(image, text, QPoint(x, y)));
+        }
+    }
+    return best;
+}
+
+int DarkPixels(const QImage &image, const QRect &rect)
+{
+    int dark = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            dark += IsDark(image.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return dark;
+}
