@@ -38,6 +38,10 @@ private:
 
 // The X display named by DISPLAY, seen and driven as a user would: what the screen shows, the
 // windows on it, and pointer input through the XTEST extension.
+// The tests' harness (tests/support/XWindow.h) is not used here: it starts an xdotool process for
+// each input, which would add milliseconds of jitter to the latencies timed here, and it reads the
+// screen through Qt, whose libraries, mapped into the probe, would share their pages with the
+// measured program and lower its proportional memory.
 class XScreen
 {
 public:
