@@ -17,6 +17,8 @@ if [[ ${1:-} != in-xvfb ]]; then
 fi
 shift
 probe=$build/bench/omsel-screen-probe
+# shellcheck source=/dev/null
+source "$build/omsel-facts.sh"
 export QT_QPA_PLATFORM=xcb
 XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
@@ -29,7 +31,7 @@ start() {
     if [[ $name == floor* ]]; then
         env "${settings[@]}" "$probe" startup "$name" "$build/bench/omsel-floor" "Omsel Dravik floor"
     else
-        env "${settings[@]}" "$probe" startup "$name" "$build/OmselDravik" "Omsel Dravik - v0.41"
+        env "${settings[@]}" "$probe" startup "$name" "$build/OmselDravik" "$OMSEL_CAPTION"
     fi
 }
 
