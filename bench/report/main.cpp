@@ -265,7 +265,7 @@ QString Table::Markdown() const
 {
     QString text;
     QTextStream out(&text);
-    out << "| Figure | Floor | Omsel Dravik | Budget | |\n|---|---|---|---|---|\n";
+    out << "| Figure | Floor | Omsel Dravik | Goal | |\n|---|---|---|---|---|\n";
     for (const Row &row : FRows) {
         out << "| " << row.figure << " | " << row.floor << " | " << row.program << " | "
             << row.budget << " | " << row.mark << " |\n";
