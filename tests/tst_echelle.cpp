@@ -95,6 +95,7 @@ private slots:
     void init();
     void cleanup();
     void windowIsTwiceAsLarge();
+    void windowLiesOnTheScreen();
     void gridLinesAndCellsDouble_data();
     void gridLinesAndCellsDouble();
     void boardIsTheOrdinaryBoardDoubled();
@@ -132,6 +133,20 @@ void TestEchelle::windowIsTwiceAsLarge()
     QCOMPARE(shown.devicePixelRatio(), qreal(Scale));
     QCOMPARE(shown.size(), QSize(1226, 584));
     QCOMPARE(Form().size(), QSize(613, 292));
+}
+
+// At twice the size the window no longer fits where the layout places it: it is moved left just
+// enough to lie on the screen, frame included, and keeps its height on it.
+void TestEchelle::windowLiesOnTheScreen()
+{
+    const QRect screen = Form().screen()->availableGeometry();
+    const QRect frame = Form().frameGeometry();
+    QVERIFY2(screen.contains(frame),
+             qPrintable(QStringLiteral("the window's frame %1 leaves the screen %2")
+                                .arg(Describe(frame), Describe(screen))));
+    QCOMPARE(frame.right(), screen.right());
+    // The offscreen platform's frame is 2 device pixels wide: a logical pixel once rounded.
+    QVERIFY2(qAbs(Form().pos().y() - 118) <= 1, qPrintable(Describe(frame)));
 }
 
 void TestEchelle::gridLinesAndCellsDouble_data()

@@ -10,11 +10,13 @@
 #include <QLibraryInfo>
 #include <QPalette>
 #include <QPixmap>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -212,7 +214,25 @@ void TForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
+        KeepOnScreen();
         emit OnShow();
+    }
+}
+
+// The layout's place is kept when the window fits there; otherwise the window is moved just
+// enough to lie inside the screen's available area, frame included, as a larger scale factor
+// can make it too wide. One larger than that area lies against its top-left corner.
+void TForm::KeepOnScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const auto within = [](int start, int length, int first, int last) {
+        return std::max(first, std::min(start, last + 1 - length));
+    };
+    const QPoint place(within(frame.left(), frame.width(), available.left(), available.right()),
+                       within(frame.top(), frame.height(), available.top(), available.bottom()));
+    if (place != frame.topLeft()) {
+        move(place);
     }
 }
 

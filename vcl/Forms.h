@@ -29,6 +29,9 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    void KeepOnScreen();
 };
 
 // One image of the program's icon: its side in pixels and its premultiplied ARGB pixels, row by
