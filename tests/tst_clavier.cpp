@@ -72,14 +72,22 @@ private:
         QApplication::setActiveWindow(&window.form);
         return QTest::qWaitForWindowActive(&window.form);
     }
-    // A press the keyboard repeats while the key is held down.
+    // The presses the keyboard repeats while a key is held down.
     void Repeat(GameWindow &window, Qt::Key key);
 };
 
 void TestClavier::Repeat(GameWindow &window, Qt::Key key)
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
-    QApplication::sendEvent(window.form.StringGrid, &press);
+    QKeyEvent marked(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(window.form.StringGrid, &marked);
+    // As the X server repeats: a release and a press at one moment, which Qt may leave unmarked.
+    static quint64 moment = 1000;
+    moment += 40;
+    for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+        QKeyEvent unmarked(type, key, Qt::NoModifier);
+        unmarked.setTimestamp(moment);
+        QApplication::sendEvent(window.form.StringGrid, &unmarked);
+    }
 }
 
 void TestClavier::keysSelectAColumn_data()
@@ -250,7 +258,7 @@ void TestClavier::heldArrowKeepsMoving()
     GameWindow window;
     window.NewGame(1);
     Key(window, Qt::Key_Home);
-    for (int repeat = 0; repeat < 4; ++repeat) {
+    for (int repeat = 0; repeat < 2; ++repeat) {
         Repeat(window, Qt::Key_Right);
     }
     QCOMPARE(window.Plateau().Colonne(), 4);

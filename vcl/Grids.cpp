@@ -191,7 +191,13 @@ void TStringGrid::keyPressEvent(QKeyEvent *event)
         window()->setAttribute(Qt::WA_KeyboardFocusChange);
         update();
     }
-    emit OnKeyDown(VirtualKey(*event), event->isAutoRepeat());
+    emit OnKeyDown(VirtualKey(*event), FRepeats.IsRepeat(*event));
+}
+
+void TStringGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    FRepeats.IsRepeat(*event);
+    QWidget::keyReleaseEvent(event);
 }
 
 // A double click's second press arrives here as well (through mouseDoubleClickEvent), as an

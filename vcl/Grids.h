@@ -2,6 +2,7 @@
 #pragma once
 
 #include "GridMetrics.h"
+#include "KeyRepeats.h"
 
 #include <QColor>
 #include <QRect>
@@ -61,6 +62,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     QString &Cell(int col, int row);
@@ -72,6 +74,7 @@ private:
 
     std::array<std::array<QString, RowCount>, ColCount> FCells;
     TGridRect FSelection {0, FixedRows, 0, FixedRows};
+    TKeyRepeats FRepeats;
     QColor FColor;
     QColor FFixedColor;
 };
