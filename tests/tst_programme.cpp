@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QTest>
+#include <QWindow>
 
 #include <array>
 #include <cstring>
@@ -83,6 +84,33 @@ QString Reason(const QString &step, const QString &why)
     return why.isEmpty() ? why : step + QStringLiteral(": ") + why;
 }
 
+// Return presses the end-of-game box's OK button once the box has the keyboard focus.
+QString DismissBox(XWindow &box)
+{
+    for (const QString &why : {box.Focus(), box.Key(QStringLiteral("Return"))}) {
+        if (!why.isEmpty()) {
+            return why;
+        }
+    }
+    const bool gone = QTest::qWaitFor([] { return XWindow::Named(MessageCaption).isEmpty(); },
+                                      ScreenTimeout);
+    return gone ? QString() : QStringLiteral("the end-of-game box is still there");
+}
+
+// Why the end-of-game box did not stay open for this long; empty when it did.
+QString BoxStaysOpen(int duration)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < duration) {
+        if (XWindow::Named(MessageCaption).size() != 1) {
+            return QStringLiteral("the end-of-game box went after %1 ms").arg(clock.elapsed());
+        }
+        QTest::qWait(50);
+    }
+    return {};
+}
+
 } // namespace
 
 class TestProgramme : public QObject
@@ -100,11 +128,24 @@ private slots:
     void fullGameToAWin();
     void winnerIsAnnounced();
     void noMoveAfterTheGame();
+    void heldKeysPlayOnceAndLeaveTheBoxOpen();
+    void pressesDuringTheLastFallLeaveTheBoxOpen();
+    void boxOpensOverTheWindowWhereItIsNow();
     void closeRequestEndsTheProgram();
     void cleanupTestCase();
 
 private:
     using Check = XWindow::Check;
+
+    // Starts a game with the pointer over column 0, and reads who moves first there.
+    QString StartGame();
+    // The next move, into a column, made by xdotool steps; unless it ends the game, waits until
+    // the token has landed.
+    QString Play(int column, const QStringList &steps, bool last = false);
+    QString Play(int column)
+    {
+        return Play(column, {QStringLiteral("click"), QStringLiteral("1")});
+    }
 
     QProcess FProgram;
     XWindow FWindow;
@@ -115,6 +156,10 @@ private:
     const QString FName1 = QStringLiteral("Alice");
     const QString FName2 = QStringLiteral("Bob");
     Board FBoard {};
+    int FMoves = 0;
+    QElapsedTimer FSinceLanding;
+    // Where the first end-of-game box opened, over the window in its first place.
+    QRect FBoxPlace;
 };
 
 // Starts the program and finds its window, with its caption, size and place.
@@ -368,6 +413,7 @@ void TestProgramme::winnerIsAnnounced()
     XWindow box;
     X_VERIFY(box.Find(MessageCaption, ScreenTimeout));
     const QRect place = box.Geometry();
+    FBoxPlace = place;
 
     // Its text: the winner's name on its first line, then "is the winner !", in the
     // application's font; the text is read once the box is drawn.
@@ -402,12 +448,7 @@ void TestProgramme::winnerIsAnnounced()
     QVERIFY2(loserMatch > SameText,
              qPrintable(QStringLiteral("the loser, \"%1\", is in the box").arg(loser)));
 
-    // Return presses the box's OK button once the box has the keyboard focus.
-    X_VERIFY(box.Focus());
-    X_VERIFY(box.Key(QStringLiteral("Return")));
-    QVERIFY2(
-            QTest::qWaitFor([] { return XWindow::Named(MessageCaption).isEmpty(); }, ScreenTimeout),
-            "The message box is still there");
+    X_VERIFY(DismissBox(box));
     QCOMPARE(XWindow::Named(Caption), QList<xcb_window_t> {FWindow.Id()});
 
     QImage image;
@@ -440,6 +481,176 @@ void TestProgramme::noMoveAfterTheGame()
     X_VERIFY(FWindow.WaitUntil(typed, &image, unchanged));
     FWindow.Save(image, QStringLiteral("clicks-after-the-game"));
     X_VERIFY(FWindow.StaysSo(unchanged, 1500));
+}
+
+QString TestProgramme::StartGame()
+{
+    FBoard = {};
+    FMoves = 0;
+    FSinceLanding.invalidate();
+    if (QString why = FWindow.ClickAt(NewGameButton.center()); !why.isEmpty()) {
+        return why;
+    }
+    if (QString why = FWindow.MoveTo(OverColumn(0)); !why.isEmpty()) {
+        return why;
+    }
+    const auto shown = [this](const QImage &screen) {
+        const Grid grid = ReadGrid(screen);
+        for (const Token token : {Token::X, Token::O}) {
+            if (Mismatch(grid, FBoard, Showing(0, token)).isEmpty()) {
+                return QString();
+            }
+        }
+        return QStringLiteral("no token shows above column 0\n%1").arg(Describe(grid));
+    };
+    QImage image;
+    if (QString why = FWindow.WaitUntil(shown, &image); !why.isEmpty()) {
+        return why;
+    }
+    FFirst = ReadGrid(image)[0][0] == Token::X ? 1 : 2;
+    return {};
+}
+
+QString TestProgramme::Play(int column, const QStringList &steps, bool last)
+{
+    const int player = FMoves++ % 2 == 0 ? FFirst : 3 - FFirst;
+    const Token token = TokenOf(player);
+    const auto ready = [this, column, token](const QImage &screen) {
+        return Mismatch(ReadGrid(screen), FBoard, Showing(column, token));
+    };
+    if (QString why = FWindow.MoveTo(OverColumn(column)); !why.isEmpty()) {
+        return why;
+    }
+    if (QString why = FWindow.WaitUntil(ready); !why.isEmpty()) {
+        return Reason(QStringLiteral("before the move"), why);
+    }
+    // The program ignores a move less than 100 ms after the previous one ended.
+    while (FSinceLanding.isValid() && FSinceLanding.elapsed() < 300) {
+        QTest::qWait(10);
+    }
+    if (QString why = FWindow.Steps(steps); !why.isEmpty()) {
+        return why;
+    }
+    int landing = Rows - 1;
+    while (landing > 0 && FBoard[column][landing] != Token::None) {
+        --landing;
+    }
+    FBoard[column][landing] = token;
+    if (last) {
+        return {};
+    }
+    const auto landed = [this, column, player](const QImage &screen) {
+        return Mismatch(ReadGrid(screen), FBoard, Blinking(column, TokenOf(3 - player)));
+    };
+    const QString why = FWindow.WaitUntil(landed);
+    FSinceLanding.start();
+    return why;
+}
+
+// A key held over the board drops one token, however long the keyboard repeats it. Return held
+// through the move that wins, and after the box has opened, leaves the box open; a fresh press
+// dismisses it.
+void TestProgramme::heldKeysPlayOnceAndLeaveTheBoxOpen()
+{
+    X_VERIFY(StartGame());
+    // The click gives the board the keyboard focus.
+    X_VERIFY(Play(0));
+    X_VERIFY(Play(0, {QStringLiteral("keydown"), QStringLiteral("space")}));
+    const auto unchanged = [this](const QImage &screen) {
+        return Mismatch(ReadGrid(screen), FBoard, Blinking(0, TokenOf(FFirst)));
+    };
+    const QString heldInVain = FWindow.StaysSo(unchanged, 2500);
+    X_VERIFY(FWindow.Release(QStringLiteral("space")));
+    X_VERIFY(heldInVain);
+    FWindow.Save(FWindow.Shot(), QStringLiteral("space-held-over-column-0"));
+
+    for (const int column : {1, 1, 2, 2}) {
+        X_VERIFY(Play(column));
+    }
+    X_VERIFY(Play(3, {QStringLiteral("keydown"), QStringLiteral("Return")}, true));
+    XWindow box;
+    const QString found = box.Find(MessageCaption, ScreenTimeout);
+    const QString openWhileHeld = found.isEmpty() ? BoxStaysOpen(1500) : found;
+    X_VERIFY(FWindow.Release(QStringLiteral("Return")));
+    X_VERIFY(openWhileHeld);
+    X_VERIFY(BoxStaysOpen(500));
+    X_VERIFY(DismissBox(box));
+    const auto final = [this](const QImage &screen) {
+        return Mismatch(ReadGrid(screen), FBoard, EmptyDropRow());
+    };
+    X_VERIFY(FWindow.WaitUntil(final));
+}
+
+// Keys pressed, and clicks made where the box then opens, while the winning token falls: the
+// box stays open.
+void TestProgramme::pressesDuringTheLastFallLeaveTheBoxOpen()
+{
+    QVERIFY(FBoxPlace.isValid());
+    X_VERIFY(StartGame());
+    for (const int column : {0, 0, 1, 1, 2, 2}) {
+        X_VERIFY(Play(column));
+    }
+    QStringList steps {QStringLiteral("click"),  QStringLiteral("1"),   QStringLiteral("key"),
+                       QStringLiteral("Return"), QStringLiteral("key"), QStringLiteral("space")};
+    const int y = FBoxPlace.bottom() - FBoxPlace.height() / 4;
+    for (const int x : {FBoxPlace.left() + FBoxPlace.width() / 4, FBoxPlace.center().x(),
+                        FBoxPlace.right() - FBoxPlace.width() / 4}) {
+        steps << QStringLiteral("mousemove") << QString::number(x) << QString::number(y)
+              << QStringLiteral("click") << QStringLiteral("1");
+    }
+    X_VERIFY(Play(3, steps, true));
+    if (!XWindow::Named(MessageCaption).isEmpty()) {
+        QSKIP("The presses took longer than the fall, so they may have come on the box");
+    }
+    XWindow box;
+    X_VERIFY(box.Find(MessageCaption, ScreenTimeout));
+    X_VERIFY(BoxStaysOpen(1500));
+    X_VERIFY(DismissBox(box));
+}
+
+// The user switches to another window and moves the game's window while the winning token
+// falls: the box still belongs to the game's window and opens centred over its new place.
+void TestProgramme::boxOpensOverTheWindowWhereItIsNow()
+{
+    QVERIFY(FBoxPlace.isValid());
+    X_VERIFY(StartGame());
+    for (const int column : {0, 0, 1, 1, 2, 2}) {
+        X_VERIFY(Play(column));
+    }
+    QWindow elsewhere;
+    elsewhere.setGeometry(1000, 850, 120, 80);
+    elsewhere.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+    const QPoint firstPlace = FWindow.Geometry().topLeft();
+    const QPoint moved = firstPlace + QPoint(-150, 200);
+    X_VERIFY(Play(3,
+                  {QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("windowfocus"),
+                   QString::number(elsewhere.winId()), QStringLiteral("windowmove"),
+                   QString::number(FWindow.Id()), QString::number(moved.x()),
+                   QString::number(moved.y())},
+                  true));
+    if (!XWindow::Named(MessageCaption).isEmpty()) {
+        QSKIP("Switching away took longer than the fall");
+    }
+    XWindow box;
+    X_VERIFY(box.Find(MessageCaption, ScreenTimeout));
+    X_VERIFY(FWindow.Find(Caption, ScreenTimeout));
+    const QRect window = FWindow.Geometry();
+    FWindow.Save(XWindow::Screen(window.united(box.Geometry())),
+                 QStringLiteral("box-over-the-moved-window"));
+    QCOMPARE(window.topLeft(), moved);
+    QCOMPARE(box.Property("WM_TRANSIENT_FOR", "WINDOW"), QList<quint32> {FWindow.Id()});
+    // Qt places a box a little off the exact centre: the same offset as over the first place.
+    const QPoint off = box.Geometry().center() - window.center();
+    const QPoint first = FBoxPlace.center() - QRect(firstPlace, ClientSize).center();
+    QVERIFY2((off - first).manhattanLength() <= 1,
+             qPrintable(QStringLiteral("the box's centre is %1, %2 pixels off the window's, the "
+                                       "first box's %3, %4")
+                                .arg(off.x())
+                                .arg(off.y())
+                                .arg(first.x())
+                                .arg(first.y())));
+    X_VERIFY(DismissBox(box));
 }
 
 // A close request, as a window manager sends when the window's close button is pressed, ends

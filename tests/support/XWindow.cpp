@@ -136,9 +136,20 @@ QString XWindow::Caption() const
     return name.trimmed();
 }
 
+// xdotool's --sync waits for the pointer to move, which takes seconds to give up when it is
+// already there.
 QString XWindow::MoveTo(QPoint at)
 {
     const QPoint onScreen = FGeometry.topLeft() + at;
+    QString location;
+    if (const QString why
+        = Xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}, &location);
+        !why.isEmpty()) {
+        return why;
+    }
+    if (location.contains(QStringLiteral("X=%1\nY=%2\n").arg(onScreen.x()).arg(onScreen.y()))) {
+        return {};
+    }
     return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
                     QString::number(onScreen.x()), QString::number(onScreen.y())});
 }
@@ -162,6 +173,21 @@ QString XWindow::Type(const QString &text)
 QString XWindow::Key(const QString &keys)
 {
     return Xdotool({QStringLiteral("key"), keys});
+}
+
+QString XWindow::Hold(const QString &key)
+{
+    return Xdotool({QStringLiteral("keydown"), key});
+}
+
+QString XWindow::Release(const QString &key)
+{
+    return Xdotool({QStringLiteral("keyup"), key});
+}
+
+QString XWindow::Steps(const QStringList &steps)
+{
+    return Xdotool(steps);
 }
 
 QString XWindow::Focus()

@@ -57,6 +57,12 @@ public:
     QString Type(const QString &text);
     // Keys as xdotool names them: "Return", "ctrl+a".
     QString Key(const QString &keys);
+    // Holds a key down, as xdotool names it, until Release(): the X server repeats it meanwhile.
+    QString Hold(const QString &key);
+    QString Release(const QString &key);
+    // Several xdotool steps in one command, so that they follow each other within milliseconds:
+    // {"click", "1", "key", "Return"}.
+    QString Steps(const QStringList &steps);
     QString Focus();
     // The WM_DELETE_WINDOW request a window manager sends for the close button, sent only if
     // the window takes part in that protocol.
