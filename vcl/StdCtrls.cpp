@@ -56,14 +56,21 @@ QString OneLine(const QString &text)
 
 void TButton::keyPressEvent(QKeyEvent *event)
 {
+    const bool repeated = FRepeats.IsRepeat(*event);
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
         QPushButton::keyPressEvent(event);
         return;
     }
-    if (!event->isAutoRepeat()) {
+    if (!repeated) {
         click();
     }
     event->accept();
+}
+
+void TButton::keyReleaseEvent(QKeyEvent *event)
+{
+    FRepeats.IsRepeat(*event);
+    QPushButton::keyReleaseEvent(event);
 }
 
 // As the platform's edit boxes, it takes no dropped text.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "KeyRepeats.h"
+
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    TKeyRepeats FRepeats;
 };
 
 // A one-line edit box that reports each key release. A held key reports one release, when it
