@@ -12,17 +12,21 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QMap>
 #include <QProcess>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QWindow>
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -109,6 +113,34 @@ QString BoxStaysOpen(int duration)
         QTest::qWait(50);
     }
     return {};
+}
+
+// The mark Qt's Fusion style puts on an OK button, at the size a button draws it.
+QImage FusionOkMark()
+{
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const int size = fusion->pixelMetric(QStyle::PM_ButtonIconSize);
+    return fusion->standardIcon(QStyle::SP_DialogOkButton)
+            .pixmap(size)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+}
+
+// The image-format plugins loaded into a process, from its memory map.
+QStringList LoadedImagePlugins(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        return {QStringLiteral("(%1 cannot be read)").arg(maps.fileName())};
+    }
+    QStringList plugins;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+        if (line.contains("/imageformats/") && !plugins.contains(path)) {
+            plugins.append(path);
+        }
+    }
+    return plugins;
 }
 
 } // namespace
@@ -447,6 +479,14 @@ void TestProgramme::winnerIsAnnounced()
     const double loserMatch = BestMatch(shown, DrawnText(loser, font, CommonColour(shown)));
     QVERIFY2(loserMatch > SameText,
              qPrintable(QStringLiteral("the loser, \"%1\", is in the box").arg(loser)));
+    // Its OK button carries the style's mark, read without any image-format plugin: one
+    // loaded for the box would stay in memory all evening.
+    const double markMatch = BestOpaqueMatch(shown, FusionOkMark());
+    QVERIFY2(markMatch <= SameText,
+             qPrintable(QStringLiteral("no OK mark in the box (difference %1)").arg(markMatch)));
+    const QStringList plugins = LoadedImagePlugins(FProgram.processId());
+    QVERIFY2(plugins.isEmpty(),
+             qPrintable(QStringLiteral("image-format plugins loaded: ") + plugins.join(u' ')));
 
     X_VERIFY(DismissBox(box));
     QCOMPARE(XWindow::Named(Caption), QList<xcb_window_t> {FWindow.Id()});

@@ -7,13 +7,14 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QPalette>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStandardPaths>
-#include <QStyleFactory>
 #include <QTranslator>
 
 #include <algorithm>
@@ -64,6 +65,49 @@ QIcon IconOf(std::span<const TIconImage> images)
     }
     return icon;
 }
+
+// Fusion, with the OK button's mark read straight from Qt's own pictures. Left to itself, the
+// style finds out how to read them by loading every image-format plugin installed and asking
+// each, and the end-of-game box's OK button would keep them all in memory for nothing.
+class TStyle : public QProxyStyle
+{
+public:
+    TStyle() : QProxyStyle(QStringLiteral("Fusion")) { }
+
+    QIcon standardIcon(StandardPixmap pixmap, const QStyleOption *option,
+                       const QWidget *widget) const override
+    {
+        if (pixmap == SP_DialogOkButton) {
+            const qreal scale = widget ? widget->devicePixelRatioF() : qApp->devicePixelRatio();
+            const QIcon mark = OkMark(pixelMetric(PM_ButtonIconSize, option, widget) * scale);
+            if (!mark.isNull()) {
+                return mark;
+            }
+        }
+        return QProxyStyle::standardIcon(pixmap, option, widget);
+    }
+
+private:
+    // Qt's pictures of the mark, up to the first one large enough for the screen.
+    static QIcon OkMark(qreal shownSize)
+    {
+        QIcon mark;
+        for (const int size : {16, 32, 128}) {
+            QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/"
+                                               "standardbutton-ok-%1.png")
+                                        .arg(size),
+                                "png");
+            reader.setAutoDetectImageFormat(false);
+            if (const QImage image = reader.read(); !image.isNull()) {
+                mark.addPixmap(QPixmap::fromImage(image));
+            }
+            if (size >= shownSize) {
+                break;
+            }
+        }
+        return mark;
+    }
+};
 
 // With no session bus to be found, the D-Bus library would fork and search the whole PATH for
 // dbus-launch to start one, as soon as the accessibility bridge asks for the bus. Where that
@@ -260,7 +304,7 @@ TApplication::TApplication(int &argc, char **argv, std::span<const TIconImage> i
     : QApplication(argc, argv)
 {
     StartMessages::Release();
-    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    setStyle(new TStyle);
     setPalette(ClassicPalette());
     setWindowIcon(IconOf(icon));
     installTranslator(new ToolkitTranslator(this));

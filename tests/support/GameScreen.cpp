@@ -264,15 +264,23 @@ QImage DrawnText(const QString &text, const QFont &font, QRgb background)
     return Ink(image, background);
 }
 
+namespace {
+
+// The sum of the three channels' differences.
+int ChannelDifference(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+            + std::abs(qBlue(a) - qBlue(b));
+}
+
+} // namespace
+
 double Difference(const QImage &a, const QImage &b, QPoint offsetInA)
 {
     double sum = 0;
     for (int y = 0; y < b.height(); ++y) {
         for (int x = 0; x < b.width(); ++x) {
-            const QRgb pa = a.pixel(offsetInA + QPoint(x, y));
-            const QRgb pb = b.pixel(x, y);
-            sum += std::abs(qRed(pa) - qRed(pb)) + std::abs(qGreen(pa) - qGreen(pb))
-                    + std::abs(qBlue(pa) - qBlue(pb));
+            sum += ChannelDifference(a.pixel(offsetInA + QPoint(x, y)), b.pixel(x, y));
         }
     }
     return sum / (3.0 * b.width() * b.height());
@@ -310,6 +318,32 @@ double BestMatch(const QImage &image, const QImage &text)
     for (int y = 0; y + text.height() <= image.height(); ++y) {
         for (int x = 0; x + text.width() <= image.width(); ++x) {
             best = std::min(best, Difference(image, text, QPoint(x, y)));
+        }
+    }
+    return best;
+}
+
+double BestOpaqueMatch(const QImage &image, const QImage &picture)
+{
+    QList<QPoint> opaque;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) == 255) {
+                opaque.append(QPoint(x, y));
+            }
+        }
+    }
+    if (opaque.isEmpty()) {
+        return 255;
+    }
+    double best = 255;
+    for (int top = 0; top + picture.height() <= image.height(); ++top) {
+        for (int left = 0; left + picture.width() <= image.width(); ++left) {
+            double sum = 0;
+            for (const QPoint &at : opaque) {
+                sum += ChannelDifference(image.pixel(at + QPoint(left, top)), picture.pixel(at));
+            }
+            best = std::min(best, sum / (3.0 * opaque.size()));
         }
     }
     return best;

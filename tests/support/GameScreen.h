@@ -129,5 +129,9 @@ QString NameBoxMismatch(const QImage &window, const QRect &box, const QString &t
 // same size.
 double BestMatch(const QImage &image, const QImage &text);
 
+// The same for a picture with transparent parts: only its opaque pixels are compared, as its
+// edges are blended with whatever lies under them.
+double BestOpaqueMatch(const QImage &image, const QImage &picture);
+
 // How many pixels of a rectangle are dark, as a token's black strokes are.
 int DarkPixels(const QImage &image, const QRect &rect);
