@@ -481,7 +481,7 @@ void TestProgramme::winnerIsAnnounced()
              qPrintable(QStringLiteral("the loser, \"%1\", is in the box").arg(loser)));
     // Its OK button carries the style's mark, read without any image-format plugin: one
     // loaded for the box would stay in memory all evening.
-    const double markMatch = BestOpaqueMatch(shown, FusionOkMark());
+    const double markMatch = BestMatch(shown, FusionOkMark());
     QVERIFY2(markMatch <= SameText,
              qPrintable(QStringLiteral("no OK mark in the box (difference %1)").arg(markMatch)));
     const QStringList plugins = LoadedImagePlugins(FProgram.processId());

@@ -275,12 +275,12 @@ int ChannelDifference(QRgb a, QRgb b)
 
 } // namespace
 
-double Difference(const QImage &a, const QImage &b, QPoint offsetInA)
+double Difference(const QImage &a, const QImage &b)
 {
     double sum = 0;
     for (int y = 0; y < b.height(); ++y) {
         for (int x = 0; x < b.width(); ++x) {
-            sum += ChannelDifference(a.pixel(offsetInA + QPoint(x, y)), b.pixel(x, y));
+            sum += ChannelDifference(a.pixel(x, y), b.pixel(x, y));
         }
     }
     return sum / (3.0 * b.width() * b.height());
@@ -312,18 +312,7 @@ QString NameBoxMismatch(const QImage &window, const QRect &box, const QString &t
     return {};
 }
 
-double BestMatch(const QImage &image, const QImage &text)
-{
-    double best = 255;
-    for (int y = 0; y + text.height() <= image.height(); ++y) {
-        for (int x = 0; x + text.width() <= image.width(); ++x) {
-            best = std::min(best, Difference(image, text, QPoint(x, y)));
-        }
-    }
-    return best;
-}
-
-double BestOpaqueMatch(const QImage &image, const QImage &picture)
+double BestMatch(const QImage &image, const QImage &picture)
 {
     QList<QPoint> opaque;
     for (int y = 0; y < picture.height(); ++y) {

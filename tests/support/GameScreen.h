@@ -112,7 +112,7 @@ QImage Ink(const QImage &image, QRgb background);
 QImage DrawnText(const QString &text, const QFont &font, QRgb background);
 
 // The mean difference per channel, 0 to 255, between two images of one size.
-double Difference(const QImage &a, const QImage &b, QPoint offsetInA = {});
+double Difference(const QImage &a, const QImage &b);
 
 // Above this mean difference, two drawings of text are not the same text. The program's text and
 // the test's drawing of it come out identical (0); a single letter changed gives 10 or more.
@@ -125,13 +125,10 @@ QFont ControlFont();
 // without its frame; a caret (in a focused box) is ink too, so the box must not have the focus.
 QString NameBoxMismatch(const QImage &window, const QRect &box, const QString &text);
 
-// The smallest mean difference between a drawing of text and any part of an image of the
-// same size.
-double BestMatch(const QImage &image, const QImage &text);
-
-// The same for a picture with transparent parts: only its opaque pixels are compared, as its
-// edges are blended with whatever lies under them.
-double BestOpaqueMatch(const QImage &image, const QImage &picture);
+// The smallest mean difference between a picture and any part of an image of its size. Only the
+// picture's opaque pixels are compared, as transparent edges are blended with whatever lies under
+// them on screen; a drawing of text is opaque throughout.
+double BestMatch(const QImage &image, const QImage &picture);
 
 // How many pixels of a rectangle are dark, as a token's black strokes are.
 int DarkPixels(const QImage &image, const QRect &rect);
