@@ -12,6 +12,8 @@ packages+=(qt6-translations-l10n)
 if [[ $mode == test || $mode == bench ]]; then
     packages+=(xvfb xauth xdotool libxcb1-dev pkgconf valgrind)
     packages+=(desktop-file-utils appstream dpkg-dev file lintian)
+    # Window managers the real program is tested under, and the tools that ask them things.
+    packages+=(xfwm4 openbox wmctrl x11-utils dbus-daemon)
 fi
 if [[ $mode == bench ]]; then
     # The benchmark's probe moves the pointer through the XTEST extension.

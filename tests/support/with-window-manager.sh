@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs a command on the X server in DISPLAY under a window manager, as a user's session has one:
+# starts the window manager with its default settings, waits until it manages the screen, runs
+# the command, then ends the window manager. Exits with the command's status, or 2 when the
+# window manager did not start. The window manager's output goes to window-manager.log in the
+# working directory.
+# Usage: with-window-manager.sh WINDOW_MANAGER COMMAND [ARGUMENT...]
+#   WINDOW_MANAGER is xfwm4 or openbox.
+# Compose it with the other parts of a session, e.g.:
+#   xvfb-run --auto-servernum dbus-run-session -- with-window-manager.sh xfwm4 my-test
+set -uo pipefail
+usage="usage: with-window-manager.sh xfwm4|openbox COMMAND [ARGUMENT...]"
+manager=${1:?$usage}
+shift
+(($# > 0)) || { echo "$usage" >&2; exit 2; }
+[[ -n ${DISPLAY:-} ]] || { echo "with-window-manager.sh: DISPLAY is not set" >&2; exit 2; }
+
+case $manager in
+    # Without compositing, as on the X servers the tests use: the screen shows what is drawn.
+    xfwm4) start=(xfwm4 --compositor=off --sm-client-disable) ;;
+    openbox) start=(openbox --sm-disable) ;;
+    *) echo "$usage" >&2; exit 2 ;;
+esac
+
+# Default settings, whatever the user running the tests has chosen, and nothing written to their
+# home. xfwm4 reads its settings through the session bus: without one, a bus of its own is
+# started for it.
+settings=$(mktemp -d)
+manager_pid=
+bus_pid=
+stop() {
+    local pid
+    for pid in $manager_pid $bus_pid; do
+        kill "$pid" 2>/dev/null
+    done
+    [[ -n $manager_pid ]] && wait "$manager_pid" 2>/dev/null
+    rm -rf "$settings"
+}
+trap stop EXIT
+trap 'exit 130' INT TERM
+bus=${DBUS_SESSION_BUS_ADDRESS:-}
+if [[ -z $bus ]]; then
+    { read -r bus && read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 \
+                                                --print-pid=1)
+    [[ -n $bus_pid ]] || { echo "with-window-manager.sh: no session bus started" >&2; exit 2; }
+fi
+XDG_CONFIG_HOME=$settings/config XDG_CACHE_HOME=$settings/cache XDG_DATA_HOME=$settings/data \
+    DBUS_SESSION_BUS_ADDRESS=$bus "${start[@]}" >window-manager.log 2>&1 &
+manager_pid=$!
+
+# A window manager that follows the desktop's conventions names itself on the root window once
+# it manages the screen.
+ready=false
+for ((tries = 0; tries < 300; tries++)); do
+    if ! kill -0 "$manager_pid" 2>/dev/null; then
+        break
+    fi
+    if wmctrl -m 2>/dev/null | grep -qix "name: $manager"; then
+        ready=true
+        break
+    fi
+    sleep 0.1
+done
+if ! $ready; then
+    echo "with-window-manager.sh: $manager did not start managing $DISPLAY within 30 s:" >&2
+    cat window-manager.log >&2
+    exit 2
+fi
+
+"$@"
