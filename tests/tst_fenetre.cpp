@@ -26,20 +26,28 @@ void SendKey(QWidget *to, QEvent::Type type, Qt::Key key, quint64 at, bool autoR
     qApp->notify(to, &event);
 }
 
+// A key event as the window system sends it, to whichever widget has the focus at that moment.
+void SendKeyToFocus(QEvent::Type type, Qt::Key key, quint64 at, bool autoRepeat = false)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus, "no widget has the focus");
+    SendKey(focus, type, key, at, autoRepeat);
+}
+
 // Input made while the last token fell, handed over by the window system once the program takes
-// events again: keys to whichever widget has the focus then, a click to the box's button if the
-// box is there by then.
+// events again: each key to whichever widget has the focus when it comes, so that Tab would take
+// the next keys to the new-game button; a click to the box's button if the box is there by then.
 void QueueInputMadeDuringTheFall()
 {
     QMetaObject::invokeMethod(
             qApp,
             [] {
-                QWidget *focus = QApplication::focusWidget();
-                for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Enter, Qt::Key_Escape}) {
-                    SendKey(focus, QEvent::KeyPress, key, 100);
-                    SendKey(focus, QEvent::KeyRelease, key, 150);
+                for (const Qt::Key key :
+                     {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter, Qt::Key_Escape}) {
+                    SendKeyToFocus(QEvent::KeyPress, key, 100);
+                    SendKeyToFocus(QEvent::KeyRelease, key, 150);
                 }
-                SendKey(focus, QEvent::KeyPress, Qt::Key_Return, 200, true);
+                SendKeyToFocus(QEvent::KeyPress, Qt::Key_Return, 200, true);
                 if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
                 }
@@ -646,10 +654,10 @@ void TestFenetre::timerStopsAtTheFirstTickAfterAWin()
     QCOMPARE(window.Tokens(), 7);
 }
 
-// Keys pressed or still held, and clicks made, before the box showed never act on it: not even
-// the repeats of a key held through the last fall, whether marked as repeats or not, nor its
-// presses where the keyboard sends no releases between them. A key pressed afresh on the box
-// dismisses it.
+// Keys pressed or still held, and clicks made, before the box showed act neither on the window
+// beneath it (Tab and Return would start a new game there) nor on the box: not even the repeats
+// of a key held through the last fall, whether marked as repeats or not, nor its presses where
+// the keyboard sends no releases between them. A key pressed afresh on the box dismisses it.
 void TestFenetre::onlyInputMadeOnTheBoxDismissesIt()
 {
     GameWindow window;

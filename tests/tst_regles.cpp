@@ -103,6 +103,7 @@ void TestRegles::endOfGame_data()
     row("line ending at the right edge", {".......", ".......", ".......", ".......", "O......", "OOOXXXx"}, 1);
     row("vertical line reaching the top", {"..o....", "..O....", "..O....", "..O....", "..X.X..", "..XXXO."}, 2);
     row("42nd token completes a line", {"XOoXOOO", "OXOXOXX", "XXOXXOX", "XXOOXOX", "XOXXOOO", "OOXOOXX"}, 2);
+    row("41st token, one left to play", {".XXOOoX", "XOOXXXO", "OOOXOXO", "XXOXOOO", "XOXOXXX", "XXOOXOX"}, 0);
     row("42nd token fills the board", {"OXXOOoX", "XOOXXXO", "OOOXOXO", "XXOXOOO", "XOXOXXX", "XXOOXOX"}, -1);
     // clang-format on
 }
