@@ -9,6 +9,7 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Grids.h"
+#include "vcl/Guard.h"
 #include "vcl/StdCtrls.h"
 
 #include <QKeyEvent>

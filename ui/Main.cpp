@@ -5,6 +5,7 @@
 #include "ui/Version.h"
 
 #include "vcl/Graphics.h"
+#include "vcl/Guard.h"
 #include "vcl/SysUtils.h"
 
 #include <QPointer>

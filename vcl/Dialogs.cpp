@@ -183,4 +183,15 @@ void ShowError(const QString &text)
     ShowBox(QMessageBox::Critical, text);
 }
 
+void ShowException(std::exception_ptr exception)
+{
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::exception &error) {
+        ShowError(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        ShowError(QStringLiteral("Unknown error"));
+    }
+}
+
 } // namespace vcl

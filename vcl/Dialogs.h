@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <exception>
+
 namespace vcl {
 
 // Shows text in a modal box captioned with the application's title, with one "OK" button, and
@@ -12,5 +14,8 @@ void ShowMessage(const QString &text);
 
 // The same box with an error icon, for faults the program reports and survives.
 void ShowError(const QString &text);
+
+// The error box for an exception the program survives: its message, or "Unknown error".
+void ShowException(std::exception_ptr exception);
 
 } // namespace vcl

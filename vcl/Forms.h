@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Look.h"
+
 #include <QApplication>
 #include <QString>
 #include <QWidget>
 
 #include <concepts>
-#include <exception>
 #include <memory>
 #include <span>
 
@@ -32,14 +33,6 @@ protected:
 
 private:
     void KeepOnScreen();
-};
-
-// One image of the program's icon: its side in pixels and its premultiplied ARGB pixels, row by
-// row.
-struct TIconImage
-{
-    int Size;
-    const unsigned int *Pixels;
 };
 
 // The application object. The title is derived from the program file's name; the icon is given
@@ -72,31 +65,8 @@ public:
     static QString Title();
     static QString TitleFromProgramName(const QString &programPath);
 
-    // Reports an exception that escaped an event handler in an error box.
-    static void ShowException(std::exception_ptr exception);
-
 private:
     std::unique_ptr<TForm> FMainForm;
 };
-
-// Runs an event handler; an exception that escapes it is reported and the program goes on. Qt
-// does not support exceptions thrown through its event dispatch, so every handler is called
-// through here.
-template<std::invocable Handler>
-void Guard(Handler &&handler) noexcept
-{
-    try {
-        handler();
-    } catch (...) {
-        TApplication::ShowException(std::current_exception());
-    }
-}
-
-// A handler of a form as a slot: called through Guard, with the event's leading arguments.
-template<typename Form, typename... Args>
-auto Guarded(Form *form, void (Form::*handler)(Args...))
-{
-    return [form, handler](Args... args) { Guard([&] { (form->*handler)(args...); }); };
-}
 
 } // namespace vcl

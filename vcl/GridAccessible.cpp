@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GridAccessible.h"
 
-#include "Grids.h"
+#include <QPointer>
+#include <QWidget>
 
 namespace vcl {
 
@@ -9,14 +10,14 @@ namespace {
 
 int IndexOf(int row, int column)
 {
-    return row * TStringGrid::ColCount + column;
+    return row * TGridCells::ColCount + column;
 }
 
 class TCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
 {
 public:
-    TCellAccessible(TStringGrid *grid, int row, int column)
-        : FGrid(grid), FRow(row), FColumn(column)
+    TCellAccessible(QWidget *grid, const TGridCells &cells, int row, int column)
+        : FGrid(grid), FCells(cells), FRow(row), FColumn(column)
     { }
 
     bool isValid() const override { return FGrid; }
@@ -31,7 +32,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        return FGrid && t == QAccessible::Name ? FGrid->Cells(FColumn, FRow).trimmed() : QString();
+        return FGrid && t == QAccessible::Name ? FCells.Cells(FColumn, FRow).trimmed() : QString();
     }
 
     QRect rect() const override
@@ -39,7 +40,7 @@ public:
         if (!FGrid) {
             return {};
         }
-        const QRect cell = FGrid->CellRect(FColumn, FRow);
+        const QRect cell = FCells.CellRect(FColumn, FRow);
         return {FGrid->mapToGlobal(cell.topLeft()), cell.size()};
     }
 
@@ -71,15 +72,18 @@ public:
     }
 
 private:
-    QPointer<TStringGrid> FGrid;
+    // The cells are the grid's, read only while the grid is there.
+    QPointer<QWidget> FGrid;
+    const TGridCells &FCells;
     int FRow;
     int FColumn;
 };
 
 } // namespace
 
-TGridAccessible::TGridAccessible(TStringGrid *grid)
-    : QAccessibleWidget(grid, QAccessible::Table) { }
+TGridAccessible::TGridAccessible(QWidget *grid, const TGridCells &cells)
+    : QAccessibleWidget(grid, QAccessible::Table), FGridCells(cells)
+{ }
 
 TGridAccessible::~TGridAccessible()
 {
@@ -90,13 +94,9 @@ TGridAccessible::~TGridAccessible()
 
 QAccessibleInterface *TGridAccessible::Factory(const QString &, QObject *object)
 {
-    auto *grid = qobject_cast<TStringGrid *>(object);
-    return grid ? new TGridAccessible(grid) : nullptr;
-}
-
-TStringGrid *TGridAccessible::Grid() const
-{
-    return static_cast<TStringGrid *>(widget());
+    auto *grid = qobject_cast<QWidget *>(object);
+    const auto *cells = dynamic_cast<const TGridCells *>(object);
+    return grid && cells ? new TGridAccessible(grid, *cells) : nullptr;
 }
 
 void *TGridAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -112,9 +112,9 @@ QAccessibleInterface *TGridAccessible::cellAt(int row, int column) const
     }
     const int index = IndexOf(row, column);
     if (!FCells.contains(index)) {
-        FCells.insert(
-                index,
-                QAccessible::registerAccessibleInterface(new TCellAccessible(Grid(), row, column)));
+        FCells.insert(index,
+                      QAccessible::registerAccessibleInterface(
+                              new TCellAccessible(Grid(), FGridCells, row, column)));
     }
     return QAccessible::accessibleInterface(FCells.value(index));
 }
@@ -139,7 +139,7 @@ QAccessibleInterface *TGridAccessible::childAt(int x, int y) const
 {
     const QPoint local = Grid()->mapFromGlobal(QPoint(x, y));
     for (int index = 0; index < childCount(); ++index) {
-        if (Grid()->CellRect(index % columnCount(), index / columnCount()).contains(local)) {
+        if (FGridCells.CellRect(index % columnCount(), index / columnCount()).contains(local)) {
             return child(index);
         }
     }
@@ -158,12 +158,12 @@ QString TGridAccessible::rowDescription(int row) const
 
 int TGridAccessible::columnCount() const
 {
-    return TStringGrid::ColCount;
+    return TGridCells::ColCount;
 }
 
 int TGridAccessible::rowCount() const
 {
-    return TStringGrid::RowCount;
+    return TGridCells::RowCount;
 }
 
 } // namespace vcl

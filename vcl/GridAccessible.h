@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "GridCells.h"
+
 #include <QAccessibleWidget>
 #include <QHash>
 
 namespace vcl {
 
-class TStringGrid;
-
-// How assistive technology sees a string grid: a table of ColCount columns by RowCount rows
-// whose cells are named by their text without its padding ("X", "O" or empty).
+// How assistive technology sees a grid widget of text cells, such as the string grid: a table
+// of ColCount columns by RowCount rows whose cells are named by their text without its padding
+// ("X", "O" or empty).
 class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
-    explicit TGridAccessible(TStringGrid *grid);
+    TGridAccessible(QWidget *grid, const TGridCells &cells);
     ~TGridAccessible() override;
 
-    // The factory that gives every string grid this interface.
+    // The factory that gives every grid widget of text cells this interface.
     static QAccessibleInterface *Factory(const QString &className, QObject *object);
 
     void *interface_cast(QAccessible::InterfaceType type) override;
@@ -46,9 +47,10 @@ public:
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent *) override { }
 
-    TStringGrid *Grid() const;
-
 private:
+    QWidget *Grid() const { return widget(); }
+
+    const TGridCells &FGridCells;
     // Cell interfaces are made on demand and live as long as the grid's.
     mutable QHash<int, QAccessible::Id> FCells;
 };

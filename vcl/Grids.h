@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "GridMetrics.h"
+#include "GridCells.h"
 #include "KeyRepeats.h"
 
 #include <QColor>
@@ -27,14 +27,14 @@ struct TGridRect
 // (TGridMetrics): lines between the board cells only, the fixed row as one plain band, inside a
 // sunken edge. Mouse positions are given in the client area, inside that edge; the edge itself
 // reports none.
-class TStringGrid : public QWidget, public TGridMetrics
+class TStringGrid : public QWidget, public TGridCells
 {
     Q_OBJECT
 
 public:
     explicit TStringGrid(QWidget *parent = nullptr);
 
-    QString Cells(int col, int row) const;
+    QString Cells(int col, int row) const override;
     // Repaints that cell alone, and only when its text changes.
     void SetCells(int col, int row, const QString &text);
 
@@ -45,7 +45,7 @@ public:
     void SetFixedColor(const QColor &color);
 
     // Where a cell is drawn, in the widget's own coordinates.
-    QRect CellRect(int col, int row) const;
+    QRect CellRect(int col, int row) const override;
 
     // Tells assistive technology what just happened on the grid.
     void Announce(const QString &text);
