@@ -6,6 +6,7 @@
 #include "PaintRecorder.h"
 
 #include "ui/Disposition.h"
+#include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Grids.h"
@@ -16,6 +17,7 @@
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <set>
 #include <stdexcept>
@@ -40,6 +42,8 @@ private slots:
     void refreshPaintsBeforeReturning();
     void editReportsOneReleaseForAHeldKey();
     void handlerExceptionIsReported();
+    void boxTellsARepeatedKeyFromAFreshPress_data();
+    void boxTellsARepeatedKeyFromAFreshPress();
     void randomStaysInRange();
 
 private:
@@ -265,6 +269,46 @@ void TestVcl::handlerExceptionIsReported()
     QCOMPARE(watcher.Messages[0].Icon, QMessageBox::Critical);
     QCOMPARE(watcher.Messages[0].Title, QStringLiteral("tst_vcl"));
     QVERIFY(carriedOn);
+}
+
+void TestVcl::boxTellsARepeatedKeyFromAFreshPress_data()
+{
+    QTest::addColumn<quint64>("releasedAt");
+    QTest::addColumn<quint64>("pressedAt");
+    QTest::addColumn<bool>("markedAsRepeat");
+    QTest::addColumn<bool>("dismisses");
+    QTest::newRow("pressed again") << quint64(380) << quint64(900) << false << true;
+    QTest::newRow("repeated at one moment") << quint64(380) << quint64(380) << false << false;
+    QTest::newRow("marked as a repeat") << quint64(380) << quint64(900) << true << false;
+    QTest::newRow("no moment given") << quint64(0) << quint64(0) << false << true;
+}
+
+// Return, held down as the box opened, is let go and pressed on the box: a fresh press dismisses
+// it, the keyboard's repeat of the held key does not. A press whose moment the window system does
+// not give cannot be told a repeat and counts as fresh.
+void TestVcl::boxTellsARepeatedKeyFromAFreshPress()
+{
+    QFETCH(quint64, releasedAt);
+    QFETCH(quint64, pressedAt);
+    QFETCH(bool, markedAsRepeat);
+    QFETCH(bool, dismisses);
+    MessageBoxWatcher watcher;
+    bool dismissed = false;
+    watcher.WhileOpen = [&](QMessageBox &box) {
+        QWidget *focus = box.focusWidget() ? box.focusWidget() : &box;
+        const auto send = [focus](QEvent::Type type, quint64 at, bool autoRepeat) {
+            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QString(), autoRepeat);
+            key.setTimestamp(at);
+            QSpontaneKeyEvent::setSpontaneous(&key);
+            qApp->notify(focus, &key);
+        };
+        send(QEvent::KeyRelease, releasedAt, false);
+        send(QEvent::KeyPress, pressedAt, markedAsRepeat);
+        dismissed = !box.isVisible();
+    };
+    vcl::ShowMessage(QStringLiteral("Joueur 1\r\nis the winner !"));
+    QCOMPARE(watcher.Messages.size(), 1);
+    QCOMPARE(dismissed, dismisses);
 }
 
 void TestVcl::randomStaysInRange()

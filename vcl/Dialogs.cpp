@@ -2,6 +2,7 @@
 #include "Dialogs.h"
 
 #include "Forms.h"
+#include "KeyRepeats.h"
 
 #include <QApplication>
 #include <QHash>
@@ -11,7 +12,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <optional>
 
 namespace vcl {
 
@@ -35,11 +35,13 @@ protected:
 
 private:
     bool IsStale(const QKeyEvent &key);
-    bool IsRepeat(const QKeyEvent &press);
+    bool RepeatsHeldKey(int key, bool repeat);
 
     bool FOpen = false;
-    // Keys down before the box was on screen, with the time of their last release if any.
-    QHash<int, std::optional<quint64>> FHeld;
+    TKeyRepeats FRepeats;
+    // Keys down before the box was on screen, each with whether it is down still, as far as the
+    // window system has told.
+    QHash<int, bool> FHeld;
     // Keys pressed afresh since.
     QSet<int> FDown;
 };
@@ -66,20 +68,21 @@ bool TFreshInputOnly::eventFilter(QObject *watched, QEvent *event)
 
 bool TFreshInputOnly::IsStale(const QKeyEvent &key)
 {
+    const bool repeat = FRepeats.IsRepeat(key);
     const int code = key.key();
+    const bool press = key.type() == QEvent::KeyPress;
     if (!FOpen) {
-        FHeld[code]
-                = key.type() == QEvent::KeyRelease ? std::optional(key.timestamp()) : std::nullopt;
+        FHeld[code] = press;
         return true;
     }
-    if (key.type() == QEvent::KeyRelease) {
+    if (!press) {
         if (FDown.remove(code)) {
             return false;
         }
-        FHeld[code] = key.timestamp();
+        FHeld[code] = false;
         return true;
     }
-    if (key.isAutoRepeat() || IsRepeat(key)) {
+    if (key.isAutoRepeat() || RepeatsHeldKey(code, repeat)) {
         return true;
     }
     FHeld.remove(code);
@@ -87,15 +90,15 @@ bool TFreshInputOnly::IsStale(const QKeyEvent &key)
     return false;
 }
 
-// The keyboard repeats a held key as a release and a press at the same moment, which Qt does not
-// always mark as a repeat, or as presses alone.
-bool TFreshInputOnly::IsRepeat(const QKeyEvent &press)
+// A key held from before repeats as presses alone while it is down, or as a release and a press
+// at one moment, which Qt does not always mark as a repeat.
+bool TFreshInputOnly::RepeatsHeldKey(int key, bool repeat)
 {
-    const auto held = FHeld.find(press.key());
-    if (held == FHeld.end() || (held->has_value() && **held != press.timestamp())) {
+    const auto held = FHeld.find(key);
+    if (held == FHeld.end() || !(*held || repeat)) {
         return false;
     }
-    held->reset();
+    *held = true;
     return true;
 }
 
