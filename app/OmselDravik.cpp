@@ -3,6 +3,7 @@
 #include "ui/Main.h"
 #include "vcl/Forms.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 int main(int argc, char *argv[])
@@ -10,7 +11,10 @@ int main(int argc, char *argv[])
     if (!vcl::TApplication::Initialize()) {
         return EXIT_FAILURE;
     }
-    vcl::TApplication Application(argc, argv, ProgramIcon);
+    // The game has no command line: Qt's own options, such as -display and -platform, are not
+    // taken either, so that the display variables alone choose where the window shows.
+    int programNameOnly = std::min(argc, 1);
+    vcl::TApplication Application(programNameOnly, argv, ProgramIcon);
     Application.CreateForm<TFMain>();
     return Application.Run();
 }

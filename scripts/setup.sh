@@ -14,6 +14,9 @@ if [[ $mode == test || $mode == bench ]]; then
     packages+=(desktop-file-utils appstream dpkg-dev file lintian)
     # Window managers the real program is tested under, and the tools that ask them things.
     packages+=(xfwm4 openbox wmctrl x11-utils dbus-daemon)
+    # A headless Wayland compositor with XWayland, and Qt's Wayland platform, which the program
+    # must not take.
+    packages+=(weston xwayland qt6-wayland)
 fi
 if [[ $mode == bench ]]; then
     # The benchmark's probe moves the pointer through the XTEST extension.

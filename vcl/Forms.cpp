@@ -65,7 +65,7 @@ bool TApplication::Initialize()
 TApplication::TApplication(int &argc, char **argv, std::span<const TIconImage> icon)
     : QApplication(argc, argv)
 {
-    ReleaseStartMessages();
+    PassOnPlatformOutput();
     setStyle(NewStyle());
     setPalette(ClassicPalette());
     setWindowIcon(IconOf(icon));
@@ -74,9 +74,11 @@ TApplication::TApplication(int &argc, char **argv, std::span<const TIconImage> i
 
 int TApplication::Run()
 {
+    EndUnlessTheWindowCanShow();
     if (FMainForm) {
         FMainForm->show();
     }
+    ReleaseStartMessages();
     return exec();
 }
 

@@ -42,9 +42,10 @@ class TApplication : public QApplication
     Q_OBJECT
 
 public:
-    // Readies the platform before the application object exists. Reports a missing display in
-    // one line and returns false; a display that is set but cannot be reached is reported the
-    // same way while the application object is made, and the program exits with status 1.
+    // Readies the platform before the application object exists: X, through XWayland on a
+    // Wayland desktop. Reports a missing display in one line and returns false; a display that
+    // is set but cannot be reached, or refuses the program, is reported the same way while the
+    // application object is made, and the program exits with status 1.
     static bool Initialize();
 
     TApplication(int &argc, char **argv, std::span<const TIconImage> icon = {});
@@ -59,7 +60,8 @@ public:
         return created;
     }
 
-    // Shows the main window and handles events until it is closed.
+    // Shows the main window and handles events until it is closed. Where the platform finds no
+    // screen, or no font draws letters, it says so in one line and exits with status 1 instead.
     int Run();
 
     static QString Title();

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Startup.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QStandardPaths>
 #include <QString>
 #include <QtGlobal>
@@ -13,14 +15,24 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace vcl {
 
 namespace {
 
-void ReportNoDisplay(const QString &reason)
+QString NoDisplay(const QString &reason)
 {
-    std::fprintf(stderr, "No display to show the window on: %s.\n", qPrintable(reason));
+    return QStringLiteral("No display to show the window on: %1.").arg(reason);
 }
+
+void Report(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(line));
+}
+
+// Ends a start that cannot show the window, in one line and with exit status 1.
+[[noreturn]] void EndStart(const QString &line);
 
 QString Quoted(const char *variable, const char *fallback)
 {
@@ -28,28 +40,60 @@ QString Quoted(const char *variable, const char *fallback)
     return QLatin1Char('"') + value + QLatin1Char('"');
 }
 
-// What the platform Qt was asked for needed and did not get.
-QString UnreachableDisplay()
+// The platform named by QT_QPA_PLATFORM, without the options that may follow it.
+QString AskedPlatform()
 {
-    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (platform.startsWith(QLatin1String("xcb"))) {
+    return qEnvironmentVariable("QT_QPA_PLATFORM").section(QLatin1Char(':'), 0, 0);
+}
+
+// The first line an X server gave as its reason for refusing the connection, which the X
+// libraries write straight to standard error; empty when no server answered.
+QString ServerRefusal(const QByteArray &rawOutput)
+{
+    for (const QByteArray &line : rawOutput.split('\n')) {
+        if (!line.trimmed().isEmpty()) {
+            return QString::fromLocal8Bit(line.trimmed());
+        }
+    }
+    return {};
+}
+
+// What the platform Qt was asked for needed and did not get.
+QString UnreachableDisplay(const QByteArray &rawOutput)
+{
+    if (AskedPlatform() == QLatin1String("xcb")) {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) {
             return QStringLiteral("QT_QPA_PLATFORM asks for an X display and DISPLAY is not set");
         }
+        if (const QString refusal = ServerRefusal(rawOutput); !refusal.isEmpty()) {
+            return QStringLiteral("the X display %1 named by DISPLAY refused the connection "
+                                  "(\"%2\"): the program is not authorized to use it (see "
+                                  "XAUTHORITY)")
+                    .arg(Quoted("DISPLAY", ""), refusal);
+        }
         return QStringLiteral("the X display %1 named by DISPLAY cannot be reached")
                 .arg(Quoted("DISPLAY", ""));
-    }
-    if (platform.isEmpty() || platform.startsWith(QLatin1String("wayland"))) {
-        return QStringLiteral("the Wayland display %1 named by WAYLAND_DISPLAY cannot be reached")
-                .arg(Quoted("WAYLAND_DISPLAY", "wayland-0"));
     }
     return QStringLiteral("the platform %1 named by QT_QPA_PLATFORM cannot be started")
             .arg(Quoted("QT_QPA_PLATFORM", ""));
 }
 
-// Qt reports a platform it cannot open in several lines and aborts. While the application object
-// is made, its messages are held back: a failure then becomes one line and exit status 1, and
-// the messages of a start that succeeds are passed on afterwards.
+// Why a platform Qt offers cannot show the program's window, or nothing when it can.
+QString Unfit(const QString &platform)
+{
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        return QStringLiteral("shows the window to no one");
+    }
+    if (platform == QLatin1String("vkkhrdisplay")) {
+        return QStringLiteral("cannot show the window, only Vulkan drawings");
+    }
+    return {};
+}
+
+// Qt reports a platform it cannot open in several lines and aborts, and the X libraries write a
+// server's refusal straight to standard error. So, until the window is up, Qt's messages are held
+// back, and while the platform starts, standard error is too: a failure then becomes one line
+// and exit status 1, and the messages of a start that succeeds are passed on afterwards.
 class StartMessages
 {
 public:
@@ -57,10 +101,24 @@ public:
     {
         previousHandler = qInstallMessageHandler(&StartMessages::Receive);
         holding = true;
+        std::fflush(stderr);
+        rawFile = std::tmpfile();
+        if (rawFile) {
+            realStderr = dup(STDERR_FILENO);
+            dup2(fileno(rawFile), STDERR_FILENO);
+        }
+    }
+
+    // Passes on what the platform wrote to standard error as it started.
+    static void PlatformStarted()
+    {
+        const QByteArray raw = StopHoldingRaw();
+        std::fwrite(raw.constData(), 1, raw.size(), stderr);
     }
 
     static void Release()
     {
+        PlatformStarted();
         if (!std::exchange(holding, false)) {
             return;
         }
@@ -71,6 +129,13 @@ public:
             previousHandler(message.type, context, message.text);
         }
         held.clear();
+    }
+
+    [[noreturn]] static void End(const QString &line)
+    {
+        StopHoldingRaw();
+        Report(line);
+        std::_Exit(EXIT_FAILURE);
     }
 
 private:
@@ -84,34 +149,89 @@ private:
     static void Receive(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
         if (type == QtFatalMsg) {
-            ReportNoDisplay(UnreachableDisplay());
-            std::_Exit(EXIT_FAILURE);
+            const QByteArray raw = StopHoldingRaw();
+            EndStart(NoDisplay(UnreachableDisplay(raw)));
         }
         const std::lock_guard lock(mutex);
         held.push_back({type, QByteArray(context.category), text});
+    }
+
+    // Gives standard error back, with what was written to it meanwhile.
+    static QByteArray StopHoldingRaw()
+    {
+        if (!rawFile) {
+            return {};
+        }
+        std::fflush(stderr);
+        dup2(realStderr, STDERR_FILENO);
+        close(realStderr);
+        QByteArray raw;
+        std::rewind(rawFile);
+        char buffer[4096];
+        while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, rawFile)) {
+            raw.append(buffer, qsizetype(count));
+        }
+        std::fclose(std::exchange(rawFile, nullptr));
+        return raw;
     }
 
     static inline bool holding = false;
     static inline QtMessageHandler previousHandler = nullptr;
     static inline std::mutex mutex;
     static inline std::vector<Message> held;
+    static inline std::FILE *rawFile = nullptr;
+    static inline int realStderr = -1;
 };
+
+void EndStart(const QString &line)
+{
+    StartMessages::End(line);
+}
+
+// Whether the fonts found draw the Latin letters: where none does, every letter shows as the
+// same box.
+bool FontsDrawLetters()
+{
+    const QFontMetrics metrics(QApplication::font());
+    for (char32_t letter = U'A'; letter <= U'Z'; ++letter) {
+        if (!metrics.inFontUcs4(letter)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
-// The fall animation paints while the thread sleeps, which only X11 puts on screen at once, so
-// a Wayland desktop runs the program through XWayland unless the user chose a platform.
+// The fall animation paints while the thread sleeps, which X11 puts on screen at once, while a
+// Wayland compositor shows a window's paintings only as it draws its next frame. So the program
+// runs through X, XWayland on a Wayland desktop, even when Qt is asked for Wayland. Returns
+// false, once the reason is told, when there is no display to run on.
 bool ChoosePlatform()
 {
-    const bool platformChosen = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-    if (!platformChosen && !qEnvironmentVariableIsEmpty("DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    } else if (!platformChosen && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        ReportNoDisplay(
-                QStringLiteral("start the program from a graphical session (DISPLAY is not set)"));
+    const QString asked = AskedPlatform();
+    if (const QString unfit = Unfit(asked); !unfit.isEmpty()) {
+        Report(NoDisplay(QStringLiteral("the platform %1 named by QT_QPA_PLATFORM %2")
+                                 .arg(Quoted("QT_QPA_PLATFORM", ""), unfit)));
         return false;
     }
-    return true;
+    if (!asked.isEmpty() && !asked.startsWith(QLatin1String("wayland"))) {
+        return true;
+    }
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return true;
+    }
+    const bool waylandSession = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+            || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+    if (asked.isEmpty() && !waylandSession) {
+        Report(NoDisplay(
+                QStringLiteral("start the program from a graphical session (DISPLAY is not set)")));
+    } else {
+        Report(NoDisplay(QStringLiteral(
+                "the program needs an X display, such as XWayland's, and DISPLAY is not set")));
+    }
+    return false;
 }
 
 // With no session bus to be found, the D-Bus library would fork and search the whole PATH for
@@ -138,9 +258,26 @@ void HoldStartMessages()
     StartMessages::Hold();
 }
 
+void PassOnPlatformOutput()
+{
+    StartMessages::PlatformStarted();
+}
+
 void ReleaseStartMessages()
 {
     StartMessages::Release();
+}
+
+void EndUnlessTheWindowCanShow()
+{
+    if (!QGuiApplication::primaryScreen()) {
+        EndStart(NoDisplay(QStringLiteral("the platform \"%1\" finds no screen")
+                                   .arg(QGuiApplication::platformName())));
+    }
+    if (!FontsDrawLetters()) {
+        EndStart(QStringLiteral("No font to show the window's text: fontconfig finds none that "
+                                "draws the Latin letters."));
+    }
 }
 
 } // namespace vcl
