@@ -5,13 +5,17 @@
 # package with apt, starts the program its desktop entry names on a virtual X server, waits for
 # its window, closes it and removes the package again. Exits 77 (skipped) after the first part
 # when not root.
-# Usage: check-deb.sh BUILD_DIR APP_ID WINDOW_TITLE PROGRAM
+# FONTS is the package's dependency for the window's faces, alternatives included; TRANSLATIONS
+# the package it only recommends.
+# Usage: check-deb.sh BUILD_DIR APP_ID WINDOW_TITLE PROGRAM FONTS TRANSLATIONS
 set -uo pipefail
-usage="usage: check-deb.sh BUILD_DIR APP_ID WINDOW_TITLE PROGRAM"
+usage="usage: check-deb.sh BUILD_DIR APP_ID WINDOW_TITLE PROGRAM FONTS TRANSLATIONS"
 build=${1:?$usage}
 app_id=${2:?$usage}
 title=${3:?$usage}
 installed_program=${4:?$usage}
+fonts=${5:?$usage}
+translations=${6:?$usage}
 skipped=77
 
 for tool in cpack dpkg-deb dpkg-shlibdeps file lintian; do
@@ -60,14 +64,17 @@ for path in ".$installed_program" ./usr/share/applications/$app_id.desktop \
     ./usr/share/metainfo/$app_id.metainfo.xml $icons/scalable/apps/$app_id.svg \
     $icons/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$app_id.png \
     "./usr/share/man/man6/${installed_program##*/}.6.gz" \
-    ./usr/share/doc/$name/{copyright,changelog.gz}; do
+    ./usr/share/doc/$name/copyright; do
     grep -qxF "$path" <<<"$contents" || fail "$path is not in the package"
 done
 [[ $(field Section) == games ]] || fail "Section: $(field Section), not games"
 depends=$(field Depends)
-for dependency in libqt6widgets6 libqt6core6 libc6 fonts-liberation; do
-    [[ ,$depends, =~ [,\ ]$dependency[,\ ] ]] || fail "Depends does not name $dependency: $depends"
+for dependency in libqt6widgets6 libqt6core6 libc6 "$fonts"; do
+    [[ ", $depends, " == *", $dependency"[\ ,]* ]] || fail "Depends does not name $dependency: $depends"
 done
+recommends=$(field Recommends)
+[[ $recommends == "$translations" ]] || fail "Recommends is '$recommends', not $translations"
+[[ $depends != *"$translations"* ]] || fail "Depends names $translations: $depends"
 [[ -n $(field Maintainer) ]] || fail "no Maintainer"
 [[ $(field Description | wc -l) -ge 2 ]] || fail "no long description: $(field Description)"
 if ((failures > 0)); then

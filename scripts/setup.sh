@@ -6,6 +6,8 @@
 set -euo pipefail
 
 mode=${1:-play}
+# Installed without the packages they recommend.
+lean_packages=()
 packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation)
 # Qt's own texts in French (a name box's menu).
 packages+=(qt6-translations-l10n)
@@ -17,6 +19,9 @@ if [[ $mode == test || $mode == bench ]]; then
     # A headless Wayland compositor with XWayland, and Qt's Wayland platform, which the program
     # must not take.
     packages+=(weston xwayland qt6-wayland)
+    # The release package's checks: hardening-check, and diffoscope to show what two builds
+    # that should be the same have different. Their many recommended tools are not needed.
+    lean_packages+=(devscripts diffoscope-minimal)
 fi
 if [[ $mode == bench ]]; then
     # The benchmark's probe moves the pointer through the XTEST extension.
@@ -25,20 +30,30 @@ if [[ $mode == bench ]]; then
     packages+=(qt6-gtk-platformtheme)
 fi
 
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
-done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# Prints those of the given packages that are not installed.
+not_installed() {
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            echo "$package"
+        fi
+    done
+}
+mapfile -t missing < <(not_installed "${packages[@]}")
+mapfile -t lean_missing < <(not_installed "${lean_packages[@]}")
+[[ ${#missing[@]} -eq 0 && ${#lean_missing[@]} -eq 0 ]] && exit 0
 
+installs=()
+[[ ${#missing[@]} -eq 0 ]] || installs+=("apt-get install -y ${missing[*]}")
+[[ ${#lean_missing[@]} -eq 0 ]] || installs+=("apt-get install -y --no-install-recommends ${lean_missing[*]}")
 if [[ $EUID -ne 0 ]]; then
     echo "Some packages are missing. Install them with:" >&2
-    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    echo "  sudo apt-get update$(printf ' && sudo %s' "${installs[@]}")" >&2
     exit 1
 fi
-echo "Installing ${missing[*]}"
+echo "Installing ${missing[*]} ${lean_missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq "${missing[@]}" >/dev/null
+for install in "${installs[@]}"; do
+    $install -qq >/dev/null
+done
