@@ -129,7 +129,7 @@ if [[ -z $build_id ]]; then
     fail "the program in the package has no build id"
 elif [[ ! -f $debug_file ]]; then
     fail "the debug package has no file for the program's build id $build_id"
-elif ! readelf -W -S "$debug_file" | grep -q '\.debug_info '; then
+elif ! readelf -W -S "$debug_file" 2>/dev/null | grep -q '\.debug_info '; then
     fail "${debug_file#"$tree"} holds no debug information"
 elif ! readelf -p .gnu_debuglink "$shipped" 2>/dev/null | grep -qF "${build_id:2}.debug"; then
     fail "the program does not link to its debug file ${debug_file##*/}"
