@@ -3,6 +3,7 @@
 // the grid's pixels.
 
 #include "BoardPicture.h"
+#include "Ink.h"
 #include "MessageBoxWatcher.h"
 #include "PaintRecorder.h"
 #include "ShownBoard.h"
@@ -204,14 +205,8 @@ void TestAffichage::gridGeometry()
 
     // The " O" of board cell (3, 2): the letter starts a blank's width past the 2-pixel margin.
     const QRect cell = board.Grille->CellRect(3, 3);
-    QRect ink;
-    for (int y = cell.top(); y <= cell.bottom(); ++y) {
-        for (int x = cell.left(); x <= cell.right(); ++x) {
-            if (image.pixelColor(x, y).lightness() < 128) {
-                ink |= QRect(x, y, 1, 1);
-            }
-        }
-    }
+    const QRect ink
+            = InkBox(image, cell, [](QRgb pixel) { return QColor(pixel).lightness() < 128; });
     const QFontMetrics metrics(board.Grille->font());
     const int letterStart = cell.left() + 2 + metrics.horizontalAdvance(QLatin1Char(' '));
     QVERIFY2(qAbs(ink.left() - letterStart) <= 3, qPrintable(QString::number(ink.left())));

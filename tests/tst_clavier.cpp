@@ -487,9 +487,7 @@ void TestClavier::movesAndTheEndAreAnnounced()
     MessageBoxWatcher watcher;
     QString announcedWhileOpen;
     watcher.WhileOpen = [&](QMessageBox &) { announcedWhileOpen = Announced(window); };
-    for (const int column : {5, 4, 5, 4, 5}) {
-        window.PlayIn(column);
-    }
+    window.PlayIn({5, 4, 5, 4, 5});
     QCOMPARE(Announced(window), QStringLiteral("Joueur 1 (X) : colonne 6, ligne 3"));
     window.PlayIn(4);
 

@@ -4,6 +4,7 @@
 // pixels.
 
 #include "GameWindow.h"
+#include "Ink.h"
 
 #include "ui/Main.h"
 #include "vcl/Graphics.h"
@@ -47,15 +48,8 @@ QRect InkIn(const QImage &image, const QRect &area)
     }
     std::nth_element(border.begin(), border.begin() + border.size() / 2, border.end());
     const int background = border[border.size() / 2];
-    QRect ink;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (qAbs(qGray(image.pixel(x, y)) - background) > 100) {
-                ink |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    return ink;
+    return InkBox(image, area,
+                  [background](QRgb pixel) { return qAbs(qGray(pixel) - background) > 100; });
 }
 
 QString Describe(const QRect &rect)

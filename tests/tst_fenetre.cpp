@@ -8,7 +8,6 @@
 #include "ui/Version.h"
 #include "vcl/Graphics.h"
 
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
@@ -68,8 +67,6 @@ private slots:
     void nameBoxesRefuseA21stCharacter();
     void nameBoxMenusAreFrench_data();
     void nameBoxMenusAreFrench();
-    void pastedNameIsOneLine_data();
-    void pastedNameIsOneLine();
     void focusStartsOnTheGridAndTabGoesRound();
     void nothingHappensBeforeTheFirstGame();
     void pointerSelectsColumn_data();
@@ -203,71 +200,6 @@ void TestFenetre::nameBoxMenusAreFrench()
     QCOMPARE(entries,
              QStringList({"Annuler", "Rétablir", "Couper", "Copier", "Coller", "Supprimer",
                           "Tout sélectionner"}));
-}
-
-void TestFenetre::pastedNameIsOneLine_data()
-{
-    QTest::addColumn<QString>("pasted");
-    QTest::addColumn<QString>("route");
-    QTest::addColumn<QString>("name");
-    const QString lines = QStringLiteral("Line1\nLine2\r\nLine3");
-    QTest::newRow("lines, Ctrl+V") << lines << "Ctrl+V"
-                                   << "AnnLine1";
-    QTest::newRow("lines, Shift+Insert") << lines << "Shift+Insert"
-                                         << "AnnLine1";
-    QTest::newRow("lines, menu") << lines << "menu"
-                                 << "AnnLine1";
-    QTest::newRow("line breaks first") << QString(1000, u'\n') + QStringLiteral("Late") << "Ctrl+V"
-                                       << "Ann";
-    QTest::newRow("line separator") << QStringLiteral("Bob\u2028Cy") << "menu"
-                                    << "AnnBob";
-    QTest::newRow("control characters")
-            << QStringLiteral("\tB") + QChar(0) + QStringLiteral("o\033b\177") << "Ctrl+V"
-            << "AnnBob";
-    QTest::newRow("limit after the controls")
-            << QString(30, u'\t') + QStringLiteral("abcdefghijklmnopqrstuvwxyz") << "Ctrl+V"
-            << "Annabcdefghijklmnopq";
-}
-
-// A paste after the box's text keeps the clipboard's first line, without control characters,
-// within the 20-character limit; the winner's message then shows that one line.
-void TestFenetre::pastedNameIsOneLine()
-{
-    QFETCH(QString, pasted);
-    QFETCH(QString, route);
-    QFETCH(QString, name);
-    GameWindow window;
-    vcl::TEdit *box = window.form.EditJoueur1;
-    box->setText(QStringLiteral("Ann"));
-    box->setFocus();
-    QGuiApplication::clipboard()->setText(pasted);
-    if (route == QStringLiteral("Ctrl+V")) {
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    } else if (route == QStringLiteral("Shift+Insert")) {
-        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
-    } else {
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                box->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(box, &click);
-        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        const QString shortcut = QKeySequence(QKeySequence::Paste).toString();
-        for (QAction *action : menu->actions()) {
-            if (action->text().endsWith(u'\t' + shortcut)) {
-                action->trigger();
-            }
-        }
-        menu->close();
-    }
-    QCOMPARE(box->text(), name);
-
-    window.NewGame(1);
-    MessageBoxWatcher watcher;
-    for (const int column : {0, 1, 0, 1, 0, 1, 0}) {
-        window.PlayIn(column);
-    }
-    QCOMPARE(watcher.Messages.size(), 1);
-    QCOMPARE(watcher.Messages[0].Text, name + QStringLiteral("\r\nis the winner !"));
 }
 
 void TestFenetre::focusStartsOnTheGridAndTabGoesRound()
@@ -611,9 +543,7 @@ void TestFenetre::typedNameIsTheWinnersName()
     box->end(false);
     keys.simulate(box);
     MessageBoxWatcher watcher;
-    for (const int column : {0, 1, 0, 1, 0, 1, 0}) {
-        window.PlayIn(column);
-    }
+    window.PlayIn({0, 1, 0, 1, 0, 1, 0});
     QCOMPARE(watcher.Messages.size(), 1);
     QCOMPARE(watcher.Messages[0].Text, winner + QStringLiteral("\r\nis the winner !"));
 }
@@ -639,9 +569,7 @@ void TestFenetre::timerStopsAtTheFirstTickAfterAWin()
             stoppedWhileOpen = QTest::qWaitFor([&] { return !window.form.Timer->Enabled(); }, 5000);
         }
     };
-    for (const int column : {6, 5, 6, 5, 6, 5, 6}) {
-        window.PlayIn(column);
-    }
+    window.PlayIn({6, 5, 6, 5, 6, 5, 6});
 
     QCOMPARE(watcher.Messages.size(), 1);
     QCOMPARE(watcher.Messages[0].Title, QStringLiteral("tst_fenetre"));
@@ -663,9 +591,7 @@ void TestFenetre::onlyInputMadeOnTheBoxDismissesIt()
     GameWindow window;
     FakeRuntime &runtime = window.runtime;
     window.NewGame(1);
-    for (const int column : {0, 1, 0, 1, 0, 1}) {
-        window.PlayIn(column);
-    }
+    window.PlayIn({0, 1, 0, 1, 0, 1});
     runtime.OnSleep = [queued = false]() mutable {
         if (!std::exchange(queued, true)) {
             QueueInputMadeDuringTheFall();
@@ -706,9 +632,7 @@ void TestFenetre::boxOpensOverTheWindowWhereItIsNow()
     QWidget elsewhere;
     elsewhere.setGeometry(20, 400, 100, 60);
     window.NewGame(2);
-    for (const int column : {6, 5, 6, 5, 6, 5}) {
-        window.PlayIn(column);
-    }
+    window.PlayIn({6, 5, 6, 5, 6, 5});
     const QPoint moved(120, 60);
     runtime.OnSleep = [&] {
         if (elsewhere.isHidden()) {

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window under any sequence of inputs: long runs of random events at any speed, hostile
-// names, faults raised inside handlers, closing in the middle of a game and bursts of presses,
-// with time and the random draw under the test's control.
+// names typed or pasted, faults raised inside handlers, closing in the middle of a game and
+// bursts of presses, with time and the random draw under the test's control.
 
 #include "FakeRuntime.h"
 #include "GameWindow.h"
+#include "Ink.h"
 #include "MessageBoxWatcher.h"
 #include "RandomPlay.h"
 #include "Referee.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTest>
@@ -31,23 +34,35 @@ constexpr int Columns = TPlateau::Colonnes;
 constexpr int Rows = TPlateau::Lignes;
 constexpr int Timeout = 30'000;
 
-// How many pixels of a rectangle are dark, as a token's black strokes are.
-int DarkPixels(const QImage &image, const QRect &rect)
+// Puts text into a name box as a user would: typed key by key, or pasted with Ctrl+V,
+// Shift+Insert or the box's menu.
+void Enter(vcl::TEdit &box, const QString &route, const QString &text)
 {
-    int dark = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+    if (route == QStringLiteral("typed")) {
+        for (qsizetype i = 0; i < text.size(); i += text.at(i).isHighSurrogate() ? 2 : 1) {
+            const QString character = text.mid(i, text.at(i).isHighSurrogate() ? 2 : 1);
+            QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, character, {});
         }
+        return;
     }
-    return dark;
-}
-
-// Moves in these columns, a good while apart.
-void Play(GameWindow &window, std::initializer_list<int> columns)
-{
-    for (const int column : columns) {
-        window.PlayIn(column);
+    QGuiApplication::clipboard()->setText(text);
+    if (route == QStringLiteral("Ctrl+V")) {
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    } else if (route == QStringLiteral("Shift+Insert")) {
+        QTest::keyClick(&box, Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                box.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&box, &click);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        const QString shortcut = QKeySequence(QKeySequence::Paste).toString();
+        for (QAction *action : menu->actions()) {
+            if (action->text().endsWith(u'\t' + shortcut)) {
+                action->trigger();
+            }
+        }
+        menu->close();
     }
 }
 
@@ -66,8 +81,10 @@ class TestFiabilite : public QObject
 
 private slots:
     void randomInputsKeepTheGameSound();
-    void hostileNamesAreShownAsTyped_data();
-    void hostileNamesAreShownAsTyped();
+    void nameBoxKeepsOneCleanLine_data();
+    void nameBoxKeepsOneCleanLine();
+    void winnerNameIsShownVerbatim_data();
+    void winnerNameIsShownVerbatim();
     void faultInAHandlerIsReportedAndPlayGoesOn_data();
     void faultInAHandlerIsReportedAndPlayGoesOn();
     void closingTheWindowReleasesIt_data();
@@ -106,48 +123,91 @@ void TestFiabilite::randomInputsKeepTheGameSound()
     QVERIFY(play.Announced() > play.Games() / 4);
 }
 
-void TestFiabilite::hostileNamesAreShownAsTyped_data()
+void TestFiabilite::nameBoxKeepsOneCleanLine_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("entered");
     QTest::addColumn<QString>("kept");
-    const auto row = [](const char *tag, const QString &name, bool typed, const QString &kept) {
-        QTest::newRow(tag) << name << typed << kept;
-    };
-    const auto same = [&row](const char *tag, const QString &name, bool typed = false) {
-        row(tag, name, typed, name);
+    const auto row
+            = [](const char *tag, const char *route, const QString &held, const QString &entered,
+                 const QString &kept) { QTest::newRow(tag) << route << held << entered << kept; };
+    const auto same = [&row](const char *tag, const QString &name, const char *route = "Ctrl+V") {
+        row(tag, route, QString(), name, name);
     };
     same("bold markup", QStringLiteral("<b>x</b>"));
     same("image markup", QStringLiteral("<img src=x>"));
     same("entities", QStringLiteral("&lt;b&gt; &amp;"));
-    same("right-to-left, typed", QStringLiteral("שלום עולם"), true);
+    same("right-to-left, typed", QStringLiteral("שלום עולם"), "typed");
     same("mixed directions", QStringLiteral("abc אבג 123"));
     same("direction override", QStringLiteral("\u202Eevil\u202C"));
-    same("emoji, typed", QStringLiteral("😀🎉"), true);
+    same("emoji, typed", QStringLiteral("😀🎉"), "typed");
     same("emoji family", QStringLiteral("👨\u200D👩\u200D👧"));
     same("combining marks", QStringLiteral("Ze\u0301\u0302\u0303\u0304d"));
-    row("control characters", QStringLiteral("a\tb\001c\033"), false, QStringLiteral("abc"));
-    row("line breaks", QStringLiteral("Ann\r\nBob\nCy"), false, QStringLiteral("Ann"));
-    row("null character", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), false,
-        QStringLiteral("ab"));
     same("whitespace only", QStringLiteral("   "));
-    row("long paste", QStringLiteral("abcdefghijklmnopqrstuvwxyz"), false,
+    const QString none;
+    row("control characters", "Ctrl+V", none, QStringLiteral("a\tb\001c\033"),
+        QStringLiteral("abc"));
+    row("line breaks", "Ctrl+V", none, QStringLiteral("Ann\r\nBob\nCy"), QStringLiteral("Ann"));
+    row("null character", "Ctrl+V", none, QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+        QStringLiteral("ab"));
+    row("long paste", "Ctrl+V", none, QStringLiteral("abcdefghijklmnopqrstuvwxyz"),
         QStringLiteral("abcdefghijklmnopqrst"));
-    row("long paste of emoji", QStringLiteral("😀").repeated(12), false,
+    row("long paste of emoji", "Ctrl+V", none, QStringLiteral("😀").repeated(12),
         QStringLiteral("😀").repeated(10));
-    row("emoji across the limit", QString(19, u'x') + QStringLiteral("😀"), false,
+    row("emoji across the limit", "Ctrl+V", none, QString(19, u'x') + QStringLiteral("😀"),
         QString(19, u'x'));
+
+    // Pasted after a name the box holds.
+    const QString ann = QStringLiteral("Ann");
+    const QString lines = QStringLiteral("Line1\nLine2\r\nLine3");
+    row("lines, Ctrl+V", "Ctrl+V", ann, lines, QStringLiteral("AnnLine1"));
+    row("lines, Shift+Insert", "Shift+Insert", ann, lines, QStringLiteral("AnnLine1"));
+    row("lines, menu", "menu", ann, lines, QStringLiteral("AnnLine1"));
+    row("line breaks first", "Ctrl+V", ann, QString(1000, u'\n') + QStringLiteral("Late"), ann);
+    row("line separator", "menu", ann, QStringLiteral("Bob\u2028Cy"), QStringLiteral("AnnBob"));
+    row("control characters after a name", "Ctrl+V", ann,
+        QStringLiteral("\tB") + QChar(0) + QStringLiteral("o\033b\177"), QStringLiteral("AnnBob"));
+    row("limit after the controls", "Ctrl+V", ann,
+        QString(30, u'\t') + QStringLiteral("abcdefghijklmnopqrstuvwxyz"),
+        QStringLiteral("Annabcdefghijklmnopq"));
 }
 
-// Each name is put in both boxes, pasted or typed key by key; each player then wins a game.
-// The box keeps at most 20 UTF-16 units, never half a character, and of a paste only the first
-// line without control characters; the winner's message shows the name exactly as the box
-// holds it, as plain text.
-void TestFiabilite::hostileNamesAreShownAsTyped()
+// Whatever comes into a name box, typed key by key or pasted by either shortcut or its menu,
+// after the name it holds: the box keeps at most 20 UTF-16 units, never half a character, and of
+// a paste only the first line without control characters.
+void TestFiabilite::nameBoxKeepsOneCleanLine()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, held);
+    QFETCH(QString, entered);
+    QFETCH(QString, kept);
+    GameWindow window;
+    for (vcl::TEdit *box : {window.form.EditJoueur1, window.form.EditJoueur2}) {
+        box->setText(held);
+        box->setFocus();
+        Enter(*box, route, entered);
+        QCOMPARE(box->text(), kept);
+        QVERIFY(box->text().size() <= 20);
+    }
+}
+
+void TestFiabilite::winnerNameIsShownVerbatim_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("bold markup") << QStringLiteral("<b>x</b>");
+    QTest::newRow("entities") << QStringLiteral("&lt;b&gt; &amp;");
+    QTest::newRow("right-to-left") << QStringLiteral("שלום עולם");
+    QTest::newRow("direction override") << QStringLiteral("\u202Eevil\u202C");
+    QTest::newRow("emoji and combining marks") << QStringLiteral("👨\u200D👩\u200D👧 Ze\u0301d");
+    QTest::newRow("whitespace only") << QStringLiteral("   ");
+}
+
+// Each player wins a game under the name in both boxes: the winner's message shows the name
+// exactly, as plain text, and the board still draws its tokens.
+void TestFiabilite::winnerNameIsShownVerbatim()
 {
     QFETCH(QString, name);
-    QFETCH(bool, typed);
-    QFETCH(QString, kept);
     GameWindow window;
     MessageBoxWatcher watcher;
     QList<Qt::TextFormat> labelFormats;
@@ -158,28 +218,14 @@ void TestFiabilite::hostileNamesAreShownAsTyped()
             }
         }
     };
-    for (vcl::TEdit *box : {window.form.EditJoueur1, window.form.EditJoueur2}) {
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(box, Qt::Key_Delete);
-        if (typed) {
-            for (qsizetype i = 0; i < name.size(); i += name.at(i).isHighSurrogate() ? 2 : 1) {
-                const QString character = name.mid(i, name.at(i).isHighSurrogate() ? 2 : 1);
-                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, character, {});
-            }
-        } else {
-            QGuiApplication::clipboard()->setText(name);
-            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        }
-        QCOMPARE(box->text(), kept);
-        QVERIFY(box->text().size() <= 20);
-    }
+    window.form.EditJoueur1->setText(name);
+    window.form.EditJoueur2->setText(name);
 
     for (const int winner : {1, 2}) {
         window.NewGame(winner);
-        Play(window, {0, 1, 0, 1, 0, 1, 0});
-        const vcl::TEdit *box = winner == 1 ? window.form.EditJoueur1 : window.form.EditJoueur2;
+        window.PlayIn({0, 1, 0, 1, 0, 1, 0});
         QCOMPARE(watcher.Messages.size(), winner);
-        QCOMPARE(watcher.Messages.last().Text, WinnerMessage(box->text()));
+        QCOMPARE(watcher.Messages.last().Text, WinnerMessage(name));
         QCOMPARE(watcher.Messages.last().Format, Qt::PlainText);
         QCOMPARE(labelFormats, QList<Qt::TextFormat>(winner, Qt::PlainText));
     }
@@ -233,7 +279,7 @@ void TestFiabilite::faultInAHandlerIsReportedAndPlayGoesOn()
     GameWindow window(runtime);
     MessageBoxWatcher watcher;
     window.NewGame(1);
-    Play(window, {0, 1});
+    window.PlayIn({0, 1});
     window.PointAt(3);
     runtime.Advance(500ms);
     QStringList expected = PictureOf(window.Plateau());

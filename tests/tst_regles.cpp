@@ -134,9 +134,6 @@ void TestRegles::winnerIsAnnouncedByName_data()
     QTest::newRow("name never set") << winForX << ""
                                     << "Bob"
                                     << "\r\nis the winner !";
-    QTest::newRow("markup stays text") << winForX << "<b>Eve</b>"
-                                       << "Bob"
-                                       << "<b>Eve</b>\r\nis the winner !";
 }
 
 // The game is over before the message shows: nobody is to move while the box is open.
@@ -158,7 +155,6 @@ void TestRegles::winnerIsAnnouncedByName()
 
     QCOMPARE(watcher.Messages.size(), 1);
     QCOMPARE(watcher.Messages[0].Text, message);
-    QCOMPARE(watcher.Messages[0].Format, Qt::PlainText);
     QCOMPARE(joueurPendantMessage, 0);
     QCOMPARE(board.Plateau.JoueurCourant(), 0);
 }

@@ -205,9 +205,7 @@ void TestTheme::endOfGameMessageIsLegible()
         button = ReadText(shown, AreaOf(*box.button(QMessageBox::Ok), box, 3));
     };
     NewGame();
-    for (const int column : {0, 1, 0, 1, 0, 1, 0}) {
-        FShown->PlayIn(column);
-    }
+    FShown->PlayIn({0, 1, 0, 1, 0, 1, 0});
     QCOMPARE(watcher.Messages.size(), 1);
     QCOMPARE(watcher.Messages[0].Text, QStringLiteral("Joueur 1\r\nis the winner !"));
     QVERIFY2(text.Legible(), qPrintable(text.Describe()));

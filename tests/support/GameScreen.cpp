@@ -41,33 +41,14 @@ QPoint OverColumn(int column)
     return CellRect(column, 3).center();
 }
 
-bool IsDark(QRgb pixel)
-{
-    return qGray(pixel) < 100;
-}
-
 Token ReadCell(const QImage &image, int column, int gridRow)
 {
     const QRect cell = CellRect(column, gridRow);
     const QRgb background = gridRow == 0 ? DropRowColour : CellColour;
-    int other = 0;
-    QRect dark;
-    for (int y = cell.top(); y <= cell.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = cell.left(); x <= cell.right(); ++x) {
-            const QRgb pixel = line[x] | 0xff000000u;
-            if (pixel == background) {
-                continue;
-            }
-            ++other;
-            if (IsDark(pixel)) {
-                dark |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    if (other == 0) {
+    if (PixelsOtherThan(image, cell, background) == 0) {
         return Token::None;
     }
+    const QRect dark = InkBox(image, cell, IsDark);
     if (dark.width() < 12 || dark.height() < 12) {
         return Token::Unreadable;
     }
@@ -231,15 +212,9 @@ QRgb CommonColour(const QImage &image)
 
 QImage Ink(const QImage &image, QRgb background)
 {
-    QRect ink;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if ((image.pixel(x, y) | 0xff000000u) != background) {
-                ink |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    return image.copy(ink);
+    return image.copy(InkBox(image, image.rect(), [background](QRgb pixel) {
+        return (pixel | 0xff000000u) != background;
+    }));
 }
 
 QImage DrawnText(const QString &text, const QFont &font, QRgb background)
@@ -336,15 +311,4 @@ double BestMatch(const QImage &image, const QImage &picture)
         }
     }
     return best;
-}
-
-int DarkPixels(const QImage &image, const QRect &rect)
-{
-    int dark = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            dark += IsDark(image.pixel(x, y)) ? 1 : 0;
-        }
-    }
-    return dark;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Ink.h"
+
 #include "ui/Disposition.h"
 #include "vcl/Graphics.h"
 #include "vcl/GridMetrics.h"
@@ -52,8 +54,6 @@ QRect CellRect(int column, int gridRow);
 
 // The middle of a column, in the board's third row, in window coordinates.
 QPoint OverColumn(int column);
-
-bool IsDark(QRgb pixel);
 
 // A token is black text on the cell's colour. Its dark pixels' bounding box has a dark middle
 // for an X, where its strokes cross, and a light one for an O, around its hole.
@@ -129,6 +129,3 @@ QString NameBoxMismatch(const QImage &window, const QRect &box, const QString &t
 // picture's opaque pixels are compared, as transparent edges are blended with whatever lies under
 // them on screen; a drawing of text is opaque throughout.
 double BestMatch(const QImage &image, const QImage &picture);
-
-// How many pixels of a rectangle are dark, as a token's black strokes are.
-int DarkPixels(const QImage &image, const QRect &rect);

@@ -52,6 +52,13 @@ void GameWindow::PlayIn(int column)
     Press();
 }
 
+void GameWindow::PlayIn(std::initializer_list<int> columns)
+{
+    for (const int column : columns) {
+        PlayIn(column);
+    }
+}
+
 QRect GameWindow::CellInWindow(int col, int row) const
 {
     return form.StringGrid->CellRect(col, row).translated(form.StringGrid->mapTo(&form, QPoint()));

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <initializer_list>
 #include <memory>
 
 // The game's window on screen, with the gestures a player makes. Time and the first-player
@@ -25,6 +26,8 @@ public:
     void Press(Qt::MouseButton button = Qt::LeftButton);
     // A move in a column, a good while after the previous one.
     void PlayIn(int column);
+    // Moves in these columns in turn, each a good while after the previous one.
+    void PlayIn(std::initializer_list<int> columns);
     void Tick() { form.TimerTimer(form.Timer); }
 
     QString DropRow(int column) const { return form.StringGrid->Cells(column, 0); }
