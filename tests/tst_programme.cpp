@@ -24,7 +24,6 @@
 #include <QTest>
 #include <QWindow>
 
-#include <array>
 #include <cstring>
 #include <memory>
 
@@ -169,14 +168,20 @@ private slots:
 private:
     using Check = XWindow::Check;
 
+    // How a move is followed: until the token has landed and the turn passed; until it has
+    // landed in the column played, when it wins (the box may come over the rest of the board
+    // at once); or not at all, to act while it falls.
+    enum class Then { Lands, Wins, Returns };
+
     // Starts a game with the pointer over column 0, and reads who moves first there.
     QString StartGame();
-    // The next move, into a column, made by xdotool steps; unless it ends the game, waits until
-    // the token has landed.
-    QString Play(int column, const QStringList &steps, bool last = false);
-    QString Play(int column)
+    // The next move, into a column that is not full, made by xdotool steps: the player to move
+    // shows above the column first; as the token falls to the lowest free cell of that column,
+    // nothing else changes.
+    QString Play(int column, const QStringList &steps, Then then = Then::Lands);
+    QString Play(int column, Then then = Then::Lands)
     {
-        return Play(column, {QStringLiteral("click"), QStringLiteral("1")});
+        return Play(column, {QStringLiteral("click"), QStringLiteral("1")}, then);
     }
 
     QProcess FProgram;
@@ -356,85 +361,13 @@ void TestProgramme::newGameBlinksAboveThePointer()
 }
 
 // The first player stacks tokens in column 0, the other in column 2, until the first has four
-// in a column. Before each click, the player to move shows above the pointer's column; after it,
-// the token falls to the lowest free cell of that column and nothing else changes.
+// in a column.
 void TestProgramme::fullGameToAWin()
 {
     QVERIFY(FFirst == 1 || FFirst == 2);
-    const std::array<int, 7> moves {0, 2, 0, 2, 0, 2, 0};
-    QElapsedTimer sinceLanding;
-    for (std::size_t move = 0; move < moves.size(); ++move) {
-        const int player = move % 2 == 0 ? FFirst : 3 - FFirst;
-        const Token token = TokenOf(player);
-        const Token next = TokenOf(3 - player);
-        const int column = moves[move];
-        const bool last = move + 1 == moves.size();
-        const QString step = QStringLiteral("move %1 (%2 in column %3)")
-                                     .arg(move + 1)
-                                     .arg(QLatin1Char(Letter(token)))
-                                     .arg(column);
-
-        X_VERIFY(FWindow.MoveTo(OverColumn(column)));
-        const auto ready = [this, column, token](const QImage &screen) {
-            return Mismatch(ReadGrid(screen), FBoard, Showing(column, token));
-        };
-        const auto waiting = [this, token](const QImage &screen) {
-            return Mismatch(ReadGrid(screen), FBoard, Hovering({token}));
-        };
-        X_VERIFY(Reason(QStringLiteral("before ") + step,
-                        FWindow.WaitUntil(ready, nullptr, waiting)));
-
-        // The program ignores a click less than 100 ms after the previous move ended, which was
-        // before the token was seen landing: this leaves a wide margin.
-        while (sinceLanding.isValid() && sinceLanding.elapsed() < 300) {
-            QTest::qWait(10);
-        }
-        X_VERIFY(FWindow.Click());
-
-        int landing = Rows - 1;
-        while (landing >= 0 && FBoard[column][landing] != Token::None) {
-            --landing;
-        }
-        QVERIFY(landing >= 0);
-        const Board before = FBoard;
-        FBoard[column][landing] = token;
-
-        // The last move ends the game, and the message box may come over the board's right part
-        // at once: the clicked column alone is read then, the whole board once the box is gone.
-        Check landed;
-        Check falling;
-        if (last) {
-            landed = [this, column](const QImage &screen) {
-                Grid part {};
-                part[column] = ReadGrid(screen)[column];
-                Board board {};
-                board[column] = FBoard[column];
-                return Mismatch(part, board, EmptyDropRow());
-            };
-            falling = [before, column, landing, token](const QImage &screen) {
-                Grid part {};
-                part[column] = ReadGrid(screen)[column];
-                return FallMismatch(part, before, column, landing, token, Token::None);
-            };
-        } else {
-            landed = [this, column, next](const QImage &screen) {
-                return Mismatch(ReadGrid(screen), FBoard, Blinking(column, next));
-            };
-            falling = [before, column, landing, token, next](const QImage &screen) {
-                const Grid grid = ReadGrid(screen);
-                const QString outside = Mismatch(grid, before, EmptyDropRow(), column);
-                return outside.isEmpty() ? FallMismatch(grid, before, column, landing, token, next)
-                                         : outside;
-            };
-        }
-        QImage image;
-        X_VERIFY(Reason(step, FWindow.WaitUntil(landed, &image, falling)));
-        sinceLanding.start();
-        FWindow.Save(image,
-                     QStringLiteral("move-%1-%2-in-column-%3")
-                             .arg(move + 1)
-                             .arg(QLatin1Char(Letter(token)))
-                             .arg(column));
+    const QList<int> moves {0, 2, 0, 2, 0, 2, 0};
+    for (qsizetype move = 0; move < moves.size(); ++move) {
+        X_VERIFY(Play(moves[move], move + 1 == moves.size() ? Then::Wins : Then::Lands));
     }
 }
 
@@ -551,40 +484,86 @@ QString TestProgramme::StartGame()
     return {};
 }
 
-QString TestProgramme::Play(int column, const QStringList &steps, bool last)
+QString TestProgramme::Play(int column, const QStringList &steps, Then then)
 {
     const int player = FMoves++ % 2 == 0 ? FFirst : 3 - FFirst;
     const Token token = TokenOf(player);
-    const auto ready = [this, column, token](const QImage &screen) {
-        return Mismatch(ReadGrid(screen), FBoard, Showing(column, token));
-    };
+    const Token next = TokenOf(3 - player);
+    const QString step = QStringLiteral("move %1 (%2 in column %3)")
+                                 .arg(FMoves)
+                                 .arg(QLatin1Char(Letter(token)))
+                                 .arg(column);
+    int landing = Rows - 1;
+    while (landing >= 0 && FBoard[column][landing] != Token::None) {
+        --landing;
+    }
+    if (landing < 0) {
+        return Reason(step, QStringLiteral("the column is full"));
+    }
+
     if (QString why = FWindow.MoveTo(OverColumn(column)); !why.isEmpty()) {
         return why;
     }
-    if (QString why = FWindow.WaitUntil(ready); !why.isEmpty()) {
-        return Reason(QStringLiteral("before the move"), why);
+    const auto ready = [this, column, token](const QImage &screen) {
+        return Mismatch(ReadGrid(screen), FBoard, Showing(column, token));
+    };
+    const auto waiting = [this, token](const QImage &screen) {
+        return Mismatch(ReadGrid(screen), FBoard, Hovering({token}));
+    };
+    if (QString why = FWindow.WaitUntil(ready, nullptr, waiting); !why.isEmpty()) {
+        return Reason(QStringLiteral("before ") + step, why);
     }
-    // The program ignores a move less than 100 ms after the previous one ended.
+    // The program ignores a move less than 100 ms after the previous one ended, which was before
+    // the token was seen landing: this leaves a wide margin.
     while (FSinceLanding.isValid() && FSinceLanding.elapsed() < 300) {
         QTest::qWait(10);
     }
     if (QString why = FWindow.Steps(steps); !why.isEmpty()) {
         return why;
     }
-    int landing = Rows - 1;
-    while (landing > 0 && FBoard[column][landing] != Token::None) {
-        --landing;
-    }
+    const Board before = FBoard;
     FBoard[column][landing] = token;
-    if (last) {
+    if (then == Then::Returns) {
         return {};
     }
-    const auto landed = [this, column, player](const QImage &screen) {
-        return Mismatch(ReadGrid(screen), FBoard, Blinking(column, TokenOf(3 - player)));
-    };
-    const QString why = FWindow.WaitUntil(landed);
+
+    // The last move ends the game, and the message box may come over the board's right part at
+    // once: the column played alone is read then, the whole board once the box is gone.
+    Check landed;
+    Check falling;
+    if (then == Then::Wins) {
+        landed = [this, column](const QImage &screen) {
+            Grid part {};
+            part[column] = ReadGrid(screen)[column];
+            Board board {};
+            board[column] = FBoard[column];
+            return Mismatch(part, board, EmptyDropRow());
+        };
+        falling = [before, column, landing, token](const QImage &screen) {
+            Grid part {};
+            part[column] = ReadGrid(screen)[column];
+            return FallMismatch(part, before, column, landing, token, Token::None);
+        };
+    } else {
+        landed = [this, column, next](const QImage &screen) {
+            return Mismatch(ReadGrid(screen), FBoard, Blinking(column, next));
+        };
+        falling = [before, column, landing, token, next](const QImage &screen) {
+            const Grid grid = ReadGrid(screen);
+            const QString outside = Mismatch(grid, before, EmptyDropRow(), column);
+            return outside.isEmpty() ? FallMismatch(grid, before, column, landing, token, next)
+                                     : outside;
+        };
+    }
+    QImage image;
+    const QString why = FWindow.WaitUntil(landed, &image, falling);
     FSinceLanding.start();
-    return why;
+    FWindow.Save(image,
+                 QStringLiteral("move-%1-%2-in-column-%3")
+                         .arg(FMoves)
+                         .arg(QLatin1Char(Letter(token)))
+                         .arg(column));
+    return Reason(step, why);
 }
 
 // A key held over the board drops one token, however long the keyboard repeats it. Return held
@@ -607,7 +586,7 @@ void TestProgramme::heldKeysPlayOnceAndLeaveTheBoxOpen()
     for (const int column : {1, 1, 2, 2}) {
         X_VERIFY(Play(column));
     }
-    X_VERIFY(Play(3, {QStringLiteral("keydown"), QStringLiteral("Return")}, true));
+    X_VERIFY(Play(3, {QStringLiteral("keydown"), QStringLiteral("Return")}, Then::Returns));
     XWindow box;
     const QString found = box.Find(MessageCaption, ScreenTimeout);
     const QString openWhileHeld = found.isEmpty() ? BoxStaysOpen(1500) : found;
@@ -638,7 +617,7 @@ void TestProgramme::pressesDuringTheLastFallLeaveTheBoxOpen()
         steps << QStringLiteral("mousemove") << QString::number(x) << QString::number(y)
               << QStringLiteral("click") << QStringLiteral("1");
     }
-    X_VERIFY(Play(3, steps, true));
+    X_VERIFY(Play(3, steps, Then::Returns));
     if (!XWindow::Named(MessageCaption).isEmpty()) {
         QSKIP("The presses took longer than the fall, so they may have come on the box");
     }
@@ -668,7 +647,7 @@ void TestProgramme::boxOpensOverTheWindowWhereItIsNow()
                    QString::number(elsewhere.winId()), QStringLiteral("windowmove"),
                    QString::number(FWindow.Id()), QString::number(moved.x()),
                    QString::number(moved.y())},
-                  true));
+                  Then::Returns));
     if (!XWindow::Named(MessageCaption).isEmpty()) {
         QSKIP("Switching away took longer than the fall");
     }

@@ -175,11 +175,6 @@ QString XWindow::Key(const QString &keys)
     return Xdotool({QStringLiteral("key"), keys});
 }
 
-QString XWindow::Hold(const QString &key)
-{
-    return Xdotool({QStringLiteral("keydown"), key});
-}
-
 QString XWindow::Release(const QString &key)
 {
     return Xdotool({QStringLiteral("keyup"), key});

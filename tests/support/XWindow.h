@@ -57,8 +57,7 @@ public:
     QString Type(const QString &text);
     // Keys as xdotool names them: "Return", "ctrl+a".
     QString Key(const QString &keys);
-    // Holds a key down, as xdotool names it, until Release(): the X server repeats it meanwhile.
-    QString Hold(const QString &key);
+    // Lets go of a key held down by an xdotool "keydown" step.
     QString Release(const QString &key);
     // Several xdotool steps in one command, so that they follow each other within milliseconds:
     // {"click", "1", "key", "Return"}.
