@@ -24,6 +24,14 @@ on_gnome() {
     XDG_CURRENT_DESKTOP=GNOME "$probe" startup "$1-gnome" "${@:2}"
 }
 
+# The engine's figures, which Qt Test prints in milliseconds a call, as calls a second.
+engine_speed() {
+    "$build/bench/omsel-engine-speed" -csv | awk -F, '$3 == "\"WalltimeMilliseconds\"" {
+        gsub(/"/, "", $1)
+        printf "engine_per_s\tprogram\t%s\t%.0f\n", $1, 1000 / $4
+    }'
+}
+
 # Start-ups alternate which program goes first, so that neither always follows the other.
 startups() {
     for _ in 1 2; do
@@ -52,7 +60,7 @@ for ((round = 1; round <= rounds; ++round)); do
         "$probe" game "${game[@]}"
         "$probe" floor "${floor[@]}"
     fi
-    "$build/bench/omsel-engine-speed"
+    engine_speed
     "$build/bench/omsel-paint-areas"
 done
 

@@ -3,6 +3,7 @@
 
 #include "GameWindow.h"
 #include "MessageBoxWatcher.h"
+#include "QuickWin.h"
 
 #include "vcl/Graphics.h"
 
@@ -393,7 +394,7 @@ void TestClavier::mousePlayNeverShowsTheFocusCue()
     QTest::mouseClick(window.form.StringGrid, Qt::LeftButton, {}, QPoint(100, 150));
     QVERIFY(window.form.StringGrid->hasFocus());
     MessageBoxWatcher watcher;
-    for (const int column : {0, 1, 0, 1, 0, 1, 0}) {
+    for (const int column : QuickWin) {
         window.PlayIn(column);
         QVERIFY(!HasFocusCue(window));
     }

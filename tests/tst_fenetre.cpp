@@ -4,6 +4,7 @@
 
 #include "GameWindow.h"
 #include "MessageBoxWatcher.h"
+#include "QuickWin.h"
 
 #include "ui/Version.h"
 #include "vcl/Graphics.h"
@@ -543,7 +544,7 @@ void TestFenetre::typedNameIsTheWinnersName()
     box->end(false);
     keys.simulate(box);
     MessageBoxWatcher watcher;
-    window.PlayIn({0, 1, 0, 1, 0, 1, 0});
+    window.PlayIn(QuickWin);
     QCOMPARE(watcher.Messages.size(), 1);
     QCOMPARE(watcher.Messages[0].Text, winner + QStringLiteral("\r\nis the winner !"));
 }

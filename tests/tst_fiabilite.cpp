@@ -7,6 +7,7 @@
 #include "GameWindow.h"
 #include "Ink.h"
 #include "MessageBoxWatcher.h"
+#include "QuickWin.h"
 #include "RandomPlay.h"
 #include "Referee.h"
 
@@ -223,7 +224,7 @@ void TestFiabilite::winnerNameIsShownVerbatim()
 
     for (const int winner : {1, 2}) {
         window.NewGame(winner);
-        window.PlayIn({0, 1, 0, 1, 0, 1, 0});
+        window.PlayIn(QuickWin);
         QCOMPARE(watcher.Messages.size(), winner);
         QCOMPARE(watcher.Messages.last().Text, WinnerMessage(name));
         QCOMPARE(watcher.Messages.last().Format, Qt::PlainText);

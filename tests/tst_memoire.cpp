@@ -7,6 +7,7 @@
 // suppressions' in OMSEL_VALGRIND_SUPPRESSIONS and the source tree's in OMSEL_SOURCE_DIR.
 
 #include "GameScreen.h"
+#include "QuickWin.h"
 #include "XWindow.h"
 
 #include "ui/Version.h"
@@ -20,8 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
-
-#include <array>
 
 namespace {
 
@@ -171,10 +170,9 @@ void TestMemoire::wholeGameHasNoMemoryError()
 
     // Whoever starts lines up four tokens in column 0 at the seventh move.
     X_VERIFY(window.ClickAt(NewGameButton.center()));
-    const std::array<int, 7> columns {0, 1, 0, 1, 0, 1, 0};
-    for (std::size_t move = 0; move < columns.size(); ++move) {
-        const int column = columns[move];
-        const int gridRow = 6 - static_cast<int>(move) / 2;
+    for (int move = 0; move < int(QuickWin.size()); ++move) {
+        const int column = QuickWin[move];
+        const int gridRow = QuickWinLanding(move);
         X_VERIFY(window.ClickAt(OverColumn(column)));
         QVERIFY2(QTest::qWaitFor([&] { return DarkPixelsIn(window, column, gridRow) > 30; },
                                  StepTimeout),

@@ -4,6 +4,7 @@
 
 #include "GameWindow.h"
 #include "MessageBoxWatcher.h"
+#include "QuickWin.h"
 
 #include "ui/Main.h"
 #include "vcl/Graphics.h"
@@ -205,7 +206,7 @@ void TestTheme::endOfGameMessageIsLegible()
         button = ReadText(shown, AreaOf(*box.button(QMessageBox::Ok), box, 3));
     };
     NewGame();
-    FShown->PlayIn({0, 1, 0, 1, 0, 1, 0});
+    FShown->PlayIn(QuickWin);
     QCOMPARE(watcher.Messages.size(), 1);
     QCOMPARE(watcher.Messages[0].Text, QStringLiteral("Joueur 1\r\nis the winner !"));
     QVERIFY2(text.Legible(), qPrintable(text.Describe()));

@@ -51,7 +51,8 @@ TFMain::TFMain()
 {
     setObjectName(QStringLiteral("FMain"));
     setWindowTitle(QString::fromUtf8(OmselCaption));
-    SetBounds(294, 118, 613, 292);
+    const QRect fenetre = Disposition::Fenetre;
+    SetBounds(fenetre.left(), fenetre.top(), fenetre.width(), fenetre.height());
     setFont(vcl::SansSerif(11));
     CreerControles();
     NommerPourLAccessibilite();
@@ -72,11 +73,11 @@ void TFMain::CreerControles()
     Disposition::HabillerGrille(*StringGrid);
     StringGrid->setCursor(Qt::PointingHandCursor);
 
-    PanelGeneral = Creer<vcl::TPanel>(this, "PanelGeneral", 341, 0, 272, 292);
+    PanelGeneral = Creer<vcl::TPanel>(this, "PanelGeneral", Disposition::PanelGeneral);
     PanelGeneral->SetBevelOuter(vcl::TBevelCut::bvNone);
 
-    ButtonNouvellePartie
-            = Creer<vcl::TButton>(PanelGeneral, "ButtonNouvellePartie", 8, 16, 257, 25);
+    ButtonNouvellePartie = Creer<vcl::TButton>(PanelGeneral, "ButtonNouvellePartie",
+                                               Disposition::ButtonNouvellePartie);
     ButtonNouvellePartie->setText(QStringLiteral("Commencer une nouvelle partie"));
     ButtonNouvellePartie->setFont(gras);
     ButtonNouvellePartie->setCursor(Qt::PointingHandCursor);
@@ -85,7 +86,7 @@ void TFMain::CreerControles()
     LabelJoueur1 = CreerLegende(PanelGeneral, "LabelJoueur1", QStringLiteral("Joueur 1"), gras,
                                 {38, 68, 50, 13});
 
-    EditJoueur1 = Creer<vcl::TEdit>(PanelGeneral, "EditJoueur1", 96, 64, 160, 21);
+    EditJoueur1 = Creer<vcl::TEdit>(PanelGeneral, "EditJoueur1", Disposition::EditJoueur1);
     EditJoueur1->setText(QStringLiteral("Joueur 1"));
     EditJoueur1->setMaxLength(LongueurNom);
     QPalette menu = EditJoueur1->palette();
@@ -96,7 +97,7 @@ void TFMain::CreerControles()
     LabelJoueur2 = CreerLegende(PanelGeneral, "LabelJoueur2", QStringLiteral("Joueur 2"), gras,
                                 {37, 108, 50, 13});
 
-    EditJoueur2 = Creer<vcl::TEdit>(PanelGeneral, "EditJoueur2", 96, 104, 160, 21);
+    EditJoueur2 = Creer<vcl::TEdit>(PanelGeneral, "EditJoueur2", Disposition::EditJoueur2);
     EditJoueur2->setText(QStringLiteral("Joueur 2"));
     EditJoueur2->setMaxLength(LongueurNom);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "SystemColors.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -11,17 +13,17 @@ namespace vcl {
 
 // The platform's system colours, fixed at their classic light values so that the window reads
 // the same on every desktop, dark themes included.
-inline const QColor clBtnFace {212, 208, 200};
-inline const QColor clBtnShadow {128, 128, 128};
-inline const QColor clBtnHighlight {255, 255, 255};
-inline const QColor cl3DDkShadow {64, 64, 64};
-inline const QColor clInfoBk {255, 255, 225};
-inline const QColor clMenu {212, 208, 200};
-inline const QColor clWhite {255, 255, 255};
-inline const QColor clWindow {255, 255, 255};
-inline const QColor clWindowText {0, 0, 0};
-inline const QColor clHighlight {10, 36, 106};
-inline const QColor clHighlightText {255, 255, 255};
+inline const QColor clBtnFace {QRgb(TSystemColors::BtnFace)};
+inline const QColor clBtnShadow {QRgb(TSystemColors::BtnShadow)};
+inline const QColor clBtnHighlight {QRgb(TSystemColors::BtnHighlight)};
+inline const QColor cl3DDkShadow {QRgb(TSystemColors::DkShadow3D)};
+inline const QColor clInfoBk {QRgb(TSystemColors::InfoBk)};
+inline const QColor clMenu {QRgb(TSystemColors::Menu)};
+inline const QColor clWhite {QRgb(TSystemColors::White)};
+inline const QColor clWindow {QRgb(TSystemColors::Window)};
+inline const QColor clWindowText {QRgb(TSystemColors::WindowText)};
+inline const QColor clHighlight {QRgb(TSystemColors::Highlight)};
+inline const QColor clHighlightText {QRgb(TSystemColors::HighlightText)};
 
 // The window's face, "MS Sans Serif", at a height given in pixels as the layout gives it. Few
 // systems other than Windows have it: Liberation Sans or Arimo, both with Arial's metrics,

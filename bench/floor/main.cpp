@@ -2,6 +2,10 @@
 // The least a Qt Widgets program of the game's size costs: a window of the same client size and
 // place with a painted 7 by 7 grid (its top row pale), a button and two one-line edit boxes,
 // and nothing else.
+#include "ui/Emplacements.h"
+#include "vcl/GridMetrics.h"
+#include "vcl/SystemColors.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
@@ -10,10 +14,12 @@
 
 namespace {
 
-constexpr int Cells = 7;
-constexpr int CellWidth = 46;
-constexpr int CellHeight = 39;
-constexpr int Line = 2;
+using Metrics = vcl::TGridMetrics;
+
+QRect Rectangle(Emplacements::TZone zone)
+{
+    return {zone.Left, zone.Top, zone.Width, zone.Height};
+}
 
 class PaintedGrid : public QWidget
 {
@@ -24,12 +30,15 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(212, 208, 200));
-        for (int col = 0; col < Cells; ++col) {
-            for (int row = 0; row < Cells; ++row) {
-                const QRect cell(Line + col * (CellWidth + Line), Line + row * (CellHeight + Line),
-                                 CellWidth, CellHeight);
-                painter.fillRect(cell, row == 0 ? QColor(255, 255, 225) : Qt::white);
+        painter.fillRect(rect(), QColor(QRgb(vcl::TSystemColors::BtnFace)));
+        for (int col = 0; col < Metrics::ColCount; ++col) {
+            for (int row = 0; row < Metrics::RowCount; ++row) {
+                const QRect cell(Metrics::BorderWidth + col * Metrics::ColPitch,
+                                 Metrics::BorderWidth + row * Metrics::RowPitch,
+                                 Metrics::DefaultColWidth, Metrics::DefaultRowHeight);
+                const auto colour = row < Metrics::FixedRows ? Emplacements::CouleurRangeeDeLacher
+                                                             : Emplacements::CouleurCases;
+                painter.fillRect(cell, QColor(QRgb(colour)));
             }
         }
     }
@@ -50,12 +59,17 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Omsel Dravik floor"));
-    window.move(294, 118);
-    window.setFixedSize(613, 292);
-    place<PaintedGrid>(&window, {1, 1, 339, 290});
-    place<QPushButton>(&window, {349, 16, 257, 25})->setText(QStringLiteral("New game"));
-    place<QLineEdit>(&window, {437, 64, 160, 21})->setText(QStringLiteral("Player 1"));
-    place<QLineEdit>(&window, {437, 104, 160, 21})->setText(QStringLiteral("Player 2"));
+    using namespace Emplacements;
+    const QRect client = Rectangle(Fenetre);
+    window.move(client.topLeft());
+    window.setFixedSize(client.size());
+    place<PaintedGrid>(&window, Rectangle(DansLaFenetre(PanelPlateau, Grille)));
+    place<QPushButton>(&window, Rectangle(DansLaFenetre(PanelGeneral, ButtonNouvellePartie)))
+            ->setText(QStringLiteral("New game"));
+    place<QLineEdit>(&window, Rectangle(DansLaFenetre(PanelGeneral, EditJoueur1)))
+            ->setText(QStringLiteral("Player 1"));
+    place<QLineEdit>(&window, Rectangle(DansLaFenetre(PanelGeneral, EditJoueur2)))
+            ->setText(QStringLiteral("Player 2"));
     window.show();
     return application.exec();
 }

@@ -1,22 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Throughput of the board and its rules alone, with the animation's pauses taken out: end-of-
-// game tests per second, and random games played to their end per second. Prints tab-separated
-// lines: figure, subject, detail, value.
+// Throughput of the board and its rules alone, with the animation's pauses taken out, timed by
+// Qt Test's benchmark loop: an end-of-game test, and a random game played to its end through
+// TJoueur::Jouer or through TPlateau::JouerCoup. Run with -csv, Qt Test prints each figure as the
+// milliseconds one takes, which bench/measure.sh turns into a rate per second.
 #include "engine/MoteurDravik.h"
 #include "vcl/SysUtils.h"
 
 #include <QApplication>
+#include <QTest>
 
-#include <chrono>
-#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-constexpr std::chrono::seconds MeasureFor {1};
 
 class NoPause : public vcl::TRuntime
 {
@@ -27,12 +24,6 @@ private:
     vcl::TRuntimeOverride FOverride {*this};
 };
 
-void Report(const char *detail, double value)
-{
-    std::printf("engine_per_s\tprogram\t%s\t%.0f\n", detail, value);
-    std::fflush(stdout);
-}
-
 int RandomFreeColumn(const TPlateau &board, std::mt19937 &random)
 {
     std::vector<int> free;
@@ -42,18 +33,6 @@ int RandomFreeColumn(const TPlateau &board, std::mt19937 &random)
         }
     }
     return free.at(std::uniform_int_distribution<std::size_t>(0, free.size() - 1)(random));
-}
-
-// Calls work() until MeasureFor has passed; returns how many calls a second.
-template<typename Work>
-double Rate(Work work)
-{
-    const auto start = Clock::now();
-    long long count = 0;
-    while (Clock::now() - start < MeasureFor) {
-        count += work();
-    }
-    return count / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // Plays through TJoueur::Jouer until TesterFin calls the game; returns the moves played.
@@ -70,25 +49,9 @@ int PlayOut(TPlateau &board, std::mt19937 &random, int stopAfter = TPlateau::Col
     }
 }
 
-double EndTestsPerSecond(vcl::TPanel &panel, vcl::TStringGrid &grid, std::mt19937 &random)
-{
-    std::vector<std::unique_ptr<TPlateau>> boards;
-    for (int position = 0; position < 64; ++position) {
-        boards.push_back(std::make_unique<TPlateau>(panel, grid));
-        PlayOut(*boards.back(), random, std::uniform_int_distribution(1, 42)(random));
-    }
-    volatile int sink = 0;
-    return Rate([&] {
-        for (const auto &board : boards) {
-            sink = sink + board->TesterFin();
-        }
-        return static_cast<long long>(boards.size());
-    });
-}
-
 // The move that decides a game is tried first on a shadow board, so that the game's own board
 // stops before it and shows no end-of-game message.
-int PlayThroughJouerCoup(TPlateau &board, TPlateau &shadow, std::mt19937 &random)
+void PlayThroughJouerCoup(TPlateau &board, TPlateau &shadow, std::mt19937 &random)
 {
     board.NouvellePartie(QStringLiteral("Un"), QStringLiteral("Deux"), 1);
     shadow.NouvellePartie(QStringLiteral("Un"), QStringLiteral("Deux"), 1);
@@ -96,7 +59,7 @@ int PlayThroughJouerCoup(TPlateau &board, TPlateau &shadow, std::mt19937 &random
         const int column = RandomFreeColumn(board, random);
         shadow.Joueur(board.JoueurCourant()).Jouer(column);
         if (shadow.TesterFin() != 0) {
-            return 1;
+            return;
         }
         board.SetColonne(column);
         board.JouerCoup();
@@ -105,24 +68,66 @@ int PlayThroughJouerCoup(TPlateau &board, TPlateau &shadow, std::mt19937 &random
 
 } // namespace
 
+// Each function's figure is named after it in the benchmark's results.
+class EngineSpeed : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // One end-of-game test, in turn on 64 boards played part of the way at random.
+    void TesterFin();
+    void gamesJouer();
+    void gamesJouerCoup();
+
+private:
+    vcl::TPanel FPanel;
+    vcl::TStringGrid FGrid {&FPanel};
+    NoPause FNoPause;
+    std::mt19937 FRandom {2024};
+};
+
+void EngineSpeed::TesterFin()
+{
+    std::vector<std::unique_ptr<TPlateau>> boards;
+    for (int position = 0; position < 64; ++position) {
+        boards.push_back(std::make_unique<TPlateau>(FPanel, FGrid));
+        PlayOut(*boards.back(), FRandom, std::uniform_int_distribution(1, 42)(FRandom));
+    }
+    std::size_t next = 0;
+    volatile int sink = 0;
+    QBENCHMARK
+    {
+        sink = sink + boards[next++ % boards.size()]->TesterFin();
+    }
+}
+
+void EngineSpeed::gamesJouer()
+{
+    TPlateau board(FPanel, FGrid);
+    QBENCHMARK
+    {
+        PlayOut(board, FRandom);
+    }
+}
+
+void EngineSpeed::gamesJouerCoup()
+{
+    TPlateau board(FPanel, FGrid);
+    TPlateau shadow(FPanel, FGrid);
+    QBENCHMARK
+    {
+        PlayThroughJouerCoup(board, shadow, FRandom);
+    }
+}
+
 int main(int argc, char *argv[])
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    vcl::TPanel panel;
-    vcl::TStringGrid grid(&panel);
-    NoPause noPause;
-    std::mt19937 random(2024);
-
-    Report("TesterFin", EndTestsPerSecond(panel, grid, random));
-    TPlateau board(panel, grid);
-    Report("games-Jouer", Rate([&] {
-               PlayOut(board, random);
-               return 1LL;
-           }));
-    TPlateau shadow(panel, grid);
-    Report("games-JouerCoup", Rate([&] { return PlayThroughJouerCoup(board, shadow, random); }));
-    return 0;
+    EngineSpeed speed;
+    return QTest::qExec(&speed, argc, argv);
 }
+
+#include "EngineSpeed.moc"

@@ -81,6 +81,18 @@ XScreen::~XScreen()
 
 xcb_window_t XScreen::FindWindow(const std::string &title)
 {
+    return FindTopLevel(XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, title);
+}
+
+xcb_window_t XScreen::FindTransientFor(xcb_window_t owner)
+{
+    std::string value(sizeof owner, '\0');
+    std::memcpy(value.data(), &owner, sizeof owner);
+    return FindTopLevel(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, value);
+}
+
+xcb_window_t XScreen::FindTopLevel(xcb_atom_t property, xcb_atom_t type, const std::string &value)
+{
     auto tree
             = Owned(xcb_query_tree_reply(FConnection, xcb_query_tree(FConnection, FRoot), nullptr));
     if (!tree) {
@@ -88,18 +100,17 @@ xcb_window_t XScreen::FindWindow(const std::string &title)
     }
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
-    std::vector<xcb_get_property_cookie_t> names;
+    std::vector<xcb_get_property_cookie_t> cookies;
     for (int i = 0; i < count; ++i) {
-        names.push_back(xcb_get_property(FConnection, 0, children[i], XCB_ATOM_WM_NAME,
-                                         XCB_GET_PROPERTY_TYPE_ANY, 0, 256));
+        cookies.push_back(xcb_get_property(FConnection, 0, children[i], property, type, 0, 256));
     }
     xcb_window_t found = 0;
     for (int i = 0; i < count; ++i) {
-        auto name = Owned(xcb_get_property_reply(FConnection, names[i], nullptr));
-        if (!found && name) {
-            const auto *text = static_cast<const char *>(xcb_get_property_value(name.get()));
-            const int length = xcb_get_property_value_length(name.get());
-            if (std::string(text, length) == title) {
+        auto reply = Owned(xcb_get_property_reply(FConnection, cookies[i], nullptr));
+        if (!found && reply) {
+            const auto *bytes = static_cast<const char *>(xcb_get_property_value(reply.get()));
+            const int length = xcb_get_property_value_length(reply.get());
+            if (std::string(bytes, length) == value) {
                 found = children[i];
             }
         }

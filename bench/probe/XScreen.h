@@ -52,6 +52,8 @@ public:
 
     // A top-level window with exactly this title, or 0.
     xcb_window_t FindWindow(const std::string &title);
+    // A top-level window that belongs to another, as a dialog box belongs to its window, or 0.
+    xcb_window_t FindTransientFor(xcb_window_t owner);
     bool IsViewable(xcb_window_t window);
     // Where the window's client area starts on the screen.
     Point Origin(xcb_window_t window);
@@ -63,6 +65,8 @@ public:
     void Click();
 
 private:
+    // The first top-level window whose property of this type holds exactly these bytes, or 0.
+    xcb_window_t FindTopLevel(xcb_atom_t property, xcb_atom_t type, const std::string &value);
     void FakeInput(std::uint8_t type, std::uint8_t detail, Point at);
     void Sync();
 

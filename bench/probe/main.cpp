@@ -3,9 +3,11 @@
 // is on screen, memory, idle CPU time, and for the game the hover token, the fall animation and
 // whole games played with xdotool. Prints one tab-separated line per figure:
 // figure, subject, detail, value.
-#include "GameWindow.h"
+#include "ProbedWindow.h"
 #include "Process.h"
 #include "XScreen.h"
+
+#include "tests/support/QuickWin.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,10 +37,6 @@ struct Options
     int hoverMoves = 20;
 };
 
-// The game's end-of-game box is captioned with the program's name.
-const std::string MessageBoxTitle = "Omseldravik";
-constexpr int PaleRed = 255, PaleGreen = 255, PaleBlue = 225;
-
 void Report(const Options &options, const std::string &figure, const std::string &detail,
             double value)
 {
@@ -57,11 +55,6 @@ Clock::time_point Midpoint(Clock::time_point from, Clock::time_point to)
     return from + (to - from) / 2;
 }
 
-bool IsPale(std::uint32_t pixel)
-{
-    return pixel == static_cast<std::uint32_t>(PaleRed << 16 | PaleGreen << 8 | PaleBlue);
-}
-
 // The first frame is on screen once the window is mapped and both ends of its pale drop row
 // show; Qt puts a window's first frame on screen in one piece. The CPU time the program used
 // until then varies less than the wall time on a busy machine.
@@ -71,9 +64,7 @@ xcb_window_t WaitForFirstFrame(XScreen &screen, Child &child, const Options &opt
     while (child.Running() && Clock::now() - child.Started() < 30s) {
         window = window ? window : screen.FindWindow(options.title);
         if (window && screen.IsViewable(window)) {
-            const Point origin = screen.Origin(window);
-            const Snapshot band = screen.Grab({origin.x + 3, origin.y + 3, 335, 39});
-            if (IsPale(band.Pixel(4, 4)) && IsPale(band.Pixel(330, 34))) {
+            if (ProbedWindow(screen, window).ShowsDropRow()) {
                 Report(options, "startup_ms", "-",
                        MillisecondsBetween(child.Started(), Clock::now()));
                 const auto used = ScheduledTime(child.Pid());
@@ -112,7 +103,7 @@ void MeasureIdleCpu(const Options &options, pid_t pid)
 
 // Moves the pointer into another column while the hover token shows, and times the token's
 // arrival there on screen.
-void MeasureHover(const Options &options, XScreen &screen, GameWindow &window)
+void MeasureHover(const Options &options, XScreen &screen, ProbedWindow &window)
 {
     Progress(options, "hover token following the pointer");
     std::mt19937 random(7);
@@ -123,7 +114,7 @@ void MeasureHover(const Options &options, XScreen &screen, GameWindow &window)
             throw std::runtime_error("the hover token never showed");
         }
         Pause(std::chrono::milliseconds(std::uniform_int_distribution(20, 300)(random)));
-        const int next = (column + 3) % GameWindow::Columns;
+        const int next = (column + 3) % ProbedWindow::Columns;
         const auto before = Clock::now();
         screen.MovePointer(window.CellCentre(next, 3));
         const auto moved = Midpoint(before, Clock::now());
@@ -146,14 +137,14 @@ void MeasureHover(const Options &options, XScreen &screen, GameWindow &window)
 // The topmost board row, down to grid row lastRow, whose cell in the column shows a token. The
 // drop row is left out: once the token lands, the blink tick that fell due meanwhile shows the
 // hover token there within a millisecond.
-std::optional<int> TopToken(GameWindow &window, XScreen &screen, int column, int lastRow)
+std::optional<int> TopToken(ProbedWindow &window, XScreen &screen, int column, int lastRow)
 {
     const Snapshot strip = screen.Grab(window.ColumnStrip(column));
     const Area origin = window.Cell(column, 0);
     for (int row = 1; row <= lastRow; ++row) {
         const Area cell = window.Cell(column, row);
         if (strip.DarkPixels({0, cell.y - origin.y, cell.width, cell.height})
-            >= GameWindow::TokenInk) {
+            >= ProbedWindow::TokenInk) {
             return row;
         }
     }
@@ -162,7 +153,7 @@ std::optional<int> TopToken(GameWindow &window, XScreen &screen, int column, int
 
 // Clicks a column and records, as fast as the screen can be read, when the falling token
 // reaches each row on screen, until it lands in boardRow.
-void MeasureFall(const Options &options, XScreen &screen, GameWindow &window, int column,
+void MeasureFall(const Options &options, XScreen &screen, ProbedWindow &window, int column,
                  int boardRow)
 {
     screen.MovePointer(window.CellCentre(column, 3));
@@ -196,13 +187,13 @@ void MeasureFall(const Options &options, XScreen &screen, GameWindow &window, in
 }
 
 // Fills every other column from the bottom up, alternating players, so that no one wins.
-void MeasureFalls(const Options &options, XScreen &screen, GameWindow &window)
+void MeasureFalls(const Options &options, XScreen &screen, ProbedWindow &window)
 {
     Progress(options, "fall animation");
     screen.MovePointer(window.ButtonCentre());
     screen.Click();
     Pause(300ms);
-    for (int column = 0; column < GameWindow::Columns; column += 2) {
+    for (int column = 0; column < ProbedWindow::Columns; column += 2) {
         for (int boardRow = 5; boardRow >= 0; --boardRow) {
             MeasureFall(options, screen, window, column, boardRow);
         }
@@ -215,11 +206,12 @@ void XdotoolClick(Point at)
          "1"});
 }
 
-xcb_window_t WaitForMessageBox(XScreen &screen)
+// The end-of-game box belongs to the game's window.
+xcb_window_t WaitForMessageBox(XScreen &screen, const ProbedWindow &window)
 {
     const auto deadline = Clock::now() + 5s;
     while (Clock::now() < deadline) {
-        const xcb_window_t box = screen.FindWindow(MessageBoxTitle);
+        const xcb_window_t box = screen.FindTransientFor(window.Id());
         if (box && screen.IsViewable(box)) {
             return box;
         }
@@ -228,13 +220,13 @@ xcb_window_t WaitForMessageBox(XScreen &screen)
     throw std::runtime_error("no end-of-game message showed");
 }
 
-void DismissMessageBox(XScreen &screen)
+void DismissMessageBox(XScreen &screen, const ProbedWindow &window)
 {
-    const xcb_window_t box = WaitForMessageBox(screen);
+    const xcb_window_t box = WaitForMessageBox(screen, window);
     Run({"xdotool", "windowfocus", "--sync", std::to_string(box)});
     Run({"xdotool", "key", "Return"});
     const auto deadline = Clock::now() + 5s;
-    while (screen.FindWindow(MessageBoxTitle) && screen.IsViewable(box)) {
+    while (screen.IsViewable(box)) {
         if (Clock::now() > deadline) {
             throw std::runtime_error("the end-of-game message stayed open");
         }
@@ -244,15 +236,15 @@ void DismissMessageBox(XScreen &screen)
 
 // A quick vertical win: the first player stacks four tokens in column 0 while the second puts
 // three in column 1. The floor program gets the same clicks and shows nothing in return.
-void PlayGames(const Options &options, XScreen &screen, GameWindow &window, bool isGame)
+void PlayGames(const Options &options, XScreen &screen, ProbedWindow &window, bool isGame)
 {
     Progress(options, std::to_string(options.games) + " games with xdotool");
     for (int game = 0; game < options.games; ++game) {
         XdotoolClick(window.ButtonCentre());
         Pause(200ms);
-        for (int move = 0; move < 7; ++move) {
-            const int column = move % 2;
-            const int landing = 6 - move / 2;
+        for (int move = 0; move < int(QuickWin.size()); ++move) {
+            const int column = QuickWin[move];
+            const int landing = QuickWinLanding(move);
             XdotoolClick(window.CellCentre(column, 3));
             if (isGame && !window.WaitForToken(column, landing, 3s)) {
                 throw std::runtime_error("a token did not land");
@@ -260,7 +252,7 @@ void PlayGames(const Options &options, XScreen &screen, GameWindow &window, bool
             Pause(isGame ? 150ms : 20ms);
         }
         if (isGame) {
-            DismissMessageBox(screen);
+            DismissMessageBox(screen, window);
         }
         Pause(100ms);
     }
@@ -270,13 +262,13 @@ void PlayGames(const Options &options, XScreen &screen, GameWindow &window, bool
 // three in column 1; each click soon after the last token landed (the program ignores clicks
 // within 100 ms of the end of a move, which on a busy machine may come some time after the
 // landing shows). 5 to 7 s a game, four of them the falls.
-void PlaySoakGame(XScreen &screen, GameWindow &window)
+void PlaySoakGame(XScreen &screen, ProbedWindow &window)
 {
     screen.MovePointer(window.ButtonCentre());
     screen.Click();
-    for (int move = 0; move < 7; ++move) {
-        const int column = move % 2;
-        const int landing = 6 - move / 2;
+    for (int move = 0; move < int(QuickWin.size()); ++move) {
+        const int column = QuickWin[move];
+        const int landing = QuickWinLanding(move);
         Pause(200ms);
         screen.MovePointer(window.CellCentre(column, 3));
         screen.Click();
@@ -284,12 +276,12 @@ void PlaySoakGame(XScreen &screen, GameWindow &window)
             throw std::runtime_error("a token did not land");
         }
     }
-    DismissMessageBox(screen);
+    DismissMessageBox(screen, window);
 }
 
 // Many games in a row, as over a long evening: RSS after the first soakFirst games and then
 // every soakStep games.
-void Soak(const Options &options, XScreen &screen, GameWindow &window, Child &child)
+void Soak(const Options &options, XScreen &screen, ProbedWindow &window, Child &child)
 {
     Progress(options, std::to_string(options.games) + " quick games");
     for (int game = 1; game <= options.games; ++game) {
@@ -314,12 +306,12 @@ void Session(const Options &options, bool full)
         return;
     }
     if (options.mode == "soak") {
-        GameWindow window(screen, screen.Origin(id));
+        ProbedWindow window(screen, id);
         Pause(1s);
         Soak(options, screen, window, child);
         return;
     }
-    GameWindow window(screen, screen.Origin(id));
+    ProbedWindow window(screen, id);
     Pause(3s);
     ReportMemory(options, child.Pid(), "start");
     const bool isGame = options.mode == "game";

@@ -256,9 +256,9 @@ void Table::Engine()
     rate(QStringLiteral("Engine: end-of-game tests (TPlateau::TesterFin) per s"),
          QStringLiteral("TesterFin"));
     rate(QStringLiteral("Engine: random games per s (TJoueur::Jouer + TesterFin)"),
-         QStringLiteral("games-Jouer"));
+         QStringLiteral("gamesJouer"));
     rate(QStringLiteral("Engine: random games per s (TPlateau::JouerCoup, pauses taken out)"),
-         QStringLiteral("games-JouerCoup"));
+         QStringLiteral("gamesJouerCoup"));
 }
 
 QString Table::Markdown() const

@@ -30,14 +30,17 @@ inline constexpr QPoint GridClient
 inline constexpr int ColumnPitch = Metrics::ColPitch;
 inline constexpr int RowPitch = Metrics::RowPitch;
 inline constexpr QSize CellSize(Metrics::DefaultColWidth, Metrics::DefaultRowHeight);
-inline const QRgb DropRowColour = vcl::clInfoBk.rgb();
-inline const QRgb CellColour = vcl::clWhite.rgb();
+inline constexpr QRgb DropRowColour = Emplacements::CouleurRangeeDeLacher | 0xff000000u;
+inline constexpr QRgb CellColour = Emplacements::CouleurCases | 0xff000000u;
 inline const QRgb LineColour = vcl::clBtnFace.rgb();
 
 // The controls on the right, in window coordinates.
-inline constexpr QRect NewGameButton(349, 16, 257, 25);
-inline constexpr QRect NameBox1(437, 64, 160, 21);
-inline constexpr QRect NameBox2(437, 104, 160, 21);
+inline constexpr QRect NewGameButton
+        = Disposition::ButtonNouvellePartie.translated(Disposition::PanelGeneral.topLeft());
+inline constexpr QRect NameBox1
+        = Disposition::EditJoueur1.translated(Disposition::PanelGeneral.topLeft());
+inline constexpr QRect NameBox2
+        = Disposition::EditJoueur2.translated(Disposition::PanelGeneral.topLeft());
 
 enum class Token { None, X, O, Unreadable };
 

@@ -52,7 +52,7 @@ void GameWindow::PlayIn(int column)
     Press();
 }
 
-void GameWindow::PlayIn(std::initializer_list<int> columns)
+void GameWindow::PlayIn(std::span<const int> columns)
 {
     for (const int column : columns) {
         PlayIn(column);

@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <span>
 
 // The game's window on screen, with the gestures a player makes. Time and the first-player
 // draw come from fake run-time services: the window's own, or a test's special ones.
@@ -27,7 +28,8 @@ public:
     // A move in a column, a good while after the previous one.
     void PlayIn(int column);
     // Moves in these columns in turn, each a good while after the previous one.
-    void PlayIn(std::initializer_list<int> columns);
+    void PlayIn(std::span<const int> columns);
+    void PlayIn(std::initializer_list<int> columns) { PlayIn({columns.begin(), columns.size()}); }
     void Tick() { form.TimerTimer(form.Timer); }
 
     QString DropRow(int column) const { return form.StringGrid->Cells(column, 0); }

@@ -1,57 +1,60 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "GameWindow.h"
+#include "ProbedWindow.h"
 
 #include "Process.h"
 
-#include "vcl/GridMetrics.h"
+#include "ui/Emplacements.h"
 
 namespace {
 using Metrics = vcl::TGridMetrics;
 // The grid's client area, inside the board panel's bevel and the grid's own edge.
-constexpr int GridLeft = 1 + Metrics::BorderWidth;
-constexpr int GridTop = 1 + Metrics::BorderWidth;
+constexpr Emplacements::TZone Grid
+        = Emplacements::DansLaFenetre(Emplacements::PanelPlateau, Emplacements::Grille);
+constexpr int GridLeft = Grid.Left + Metrics::BorderWidth;
+constexpr int GridTop = Grid.Top + Metrics::BorderWidth;
 constexpr int CellWidth = Metrics::DefaultColWidth;
 constexpr int CellHeight = Metrics::DefaultRowHeight;
 constexpr int ColumnPitch = Metrics::ColPitch;
 constexpr int RowPitch = Metrics::RowPitch;
-constexpr Area Button {349, 16, 257, 25};
+constexpr Emplacements::TZone Button = Emplacements::DansLaFenetre(
+        Emplacements::PanelGeneral, Emplacements::ButtonNouvellePartie);
 } // namespace
 
-Area GameWindow::Cell(int column, int gridRow) const
+Area ProbedWindow::Cell(int column, int gridRow) const
 {
     return {FOrigin.x + GridLeft + column * ColumnPitch, FOrigin.y + GridTop + gridRow * RowPitch,
             CellWidth, CellHeight};
 }
 
-Point GameWindow::CellCentre(int column, int gridRow) const
+Point ProbedWindow::CellCentre(int column, int gridRow) const
 {
     const Area cell = Cell(column, gridRow);
     return {cell.x + cell.width / 2, cell.y + cell.height / 2};
 }
 
-Point GameWindow::ButtonCentre() const
+Point ProbedWindow::ButtonCentre() const
 {
-    return {FOrigin.x + Button.x + Button.width / 2, FOrigin.y + Button.y + Button.height / 2};
+    return {FOrigin.x + Button.Left + Button.Width / 2, FOrigin.y + Button.Top + Button.Height / 2};
 }
 
-Area GameWindow::DropRow() const
+Area ProbedWindow::DropRow() const
 {
     return {FOrigin.x + GridLeft, FOrigin.y + GridTop, Columns * ColumnPitch - 1, CellHeight};
 }
 
-Area GameWindow::ColumnStrip(int column) const
+Area ProbedWindow::ColumnStrip(int column) const
 {
     const Area top = Cell(column, 0);
     return {top.x, top.y, CellWidth, GridRows * RowPitch - (RowPitch - CellHeight)};
 }
 
-bool GameWindow::ShowsToken(int column, int gridRow)
+bool ProbedWindow::ShowsToken(int column, int gridRow)
 {
     const Area cell = Cell(column, gridRow);
     return FScreen.Grab(cell).DarkPixels({0, 0, cell.width, cell.height}) >= TokenInk;
 }
 
-bool GameWindow::WaitForToken(int column, int gridRow, std::chrono::milliseconds timeout)
+bool ProbedWindow::WaitForToken(int column, int gridRow, std::chrono::milliseconds timeout)
 {
     const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {
@@ -61,4 +64,14 @@ bool GameWindow::WaitForToken(int column, int gridRow, std::chrono::milliseconds
         Pause(std::chrono::milliseconds(2));
     }
     return false;
+}
+
+bool ProbedWindow::ShowsDropRow()
+{
+    const Area band = DropRow();
+    const Snapshot shown = FScreen.Grab(band);
+    constexpr int Inset = 4;
+    return shown.Pixel(Inset, Inset) == Emplacements::CouleurRangeeDeLacher
+            && shown.Pixel(band.width - Inset, band.height - Inset)
+            == Emplacements::CouleurRangeeDeLacher;
 }
