@@ -13,20 +13,41 @@ namespace {
 constexpr int PionsParJoueur = 21;
 constexpr int DureeEtapeChute = 100; // milliseconds
 
-// How a move reads to assistive technology: who played, and where the token landed, with
-// columns counted from the left and rows from the bottom, from 1.
-QString DescriptionDuCoup(const TJoueur &joueur, QPoint position)
+// A player as assistive technology names them: the name and the token, or only the token for a
+// player with no name.
+QString Qui(const TJoueur &joueur)
 {
     const QString pion = TexteDuPion(joueur.Numero()).trimmed();
-    const QString qui
-            = joueur.Nom().isEmpty() ? pion : joueur.Nom() + QStringLiteral(" (%1)").arg(pion);
+    return joueur.Nom().isEmpty() ? pion : joueur.Nom() + QStringLiteral(" (%1)").arg(pion);
+}
+
+// A grid cell's place as the board's accessible table counts it: rows from 1 at the drop row,
+// columns from 1 at the left.
+QString Place(int col, int row)
+{
+    return QStringLiteral("ligne %1, colonne %2").arg(row + 1).arg(col + 1);
+}
+
+// How a move reads: who played, and the cell where the token came to rest.
+QString DescriptionDuCoup(const TJoueur &joueur, QPoint position)
+{
     return QStringLiteral("%1 : colonne %2, ligne %3")
-            .arg(qui)
+            .arg(Qui(joueur))
             .arg(position.x() + 1)
-            .arg(TPlateau::Lignes - position.y());
+            .arg(position.y() + 2);
 }
 
 } // namespace
+
+QString NomDeCase(int col, int row, const QString &texte)
+{
+    const QString pion = texte.trimmed();
+    if (row == 0 && !pion.isEmpty()) {
+        return QStringLiteral("%1 à lâcher, %2").arg(pion, Place(col, row));
+    }
+    return QStringLiteral("%1, %2").arg(pion.isEmpty() ? QStringLiteral("vide") : pion,
+                                        Place(col, row));
+}
 
 QString TexteDuPion(int Numero)
 {
@@ -79,6 +100,7 @@ TPlateau::TPlateau(vcl::TPanel &Panel, vcl::TStringGrid &Grille)
     : FPanel(Panel), FGrille(Grille), FJoueurs {TJoueur(*this), TJoueur(*this)}
 {
     FGrille.SetSelection(vcl::TGridRect {-1, -1, -1, -1});
+    FGrille.SetAccessibleCellName(&NomDeCase);
 }
 
 void TPlateau::NouvellePartie(const QString &Nom1, const QString &Nom2, int Premier)
@@ -88,6 +110,7 @@ void TPlateau::NouvellePartie(const QString &Nom1, const QString &Nom2, int Prem
     Joueur(1).Preparer(Nom1, 1);
     Joueur(2).Preparer(Nom2, 2);
     FJoueurCourant = Premier;
+    FGrille.Announce(QStringLiteral("Nouvelle partie : %1 commence.").arg(Qui(Joueur(Premier))));
 }
 
 // Tokens stack without gaps, so the last empty cell above the first occupied one is the lowest.
@@ -105,6 +128,7 @@ void TPlateau::JouerCoup()
     TJoueur &joueur = Joueur(FJoueurCourant);
     const QPoint coupPrecedent = FDernierCoup;
     if (!joueur.Jouer(FColonne)) {
+        FGrille.Announce(QStringLiteral("Colonne %1 pleine : coup refusé.").arg(FColonne + 1));
         return;
     }
     try {
@@ -113,15 +137,33 @@ void TPlateau::JouerCoup()
         AnnulerCoup(joueur, coupPrecedent);
         throw;
     }
-    FGrille.Announce(DescriptionDuCoup(joueur, FDernierCoup));
     const int fin = TesterFin();
+    QString annonce = DescriptionDuCoup(joueur, FDernierCoup) + QLatin1Char('.');
+    if (fin == 0) {
+        FJoueurCourant = FJoueurCourant % 2 + 1;
+        annonce += QStringLiteral(" À %1 de jouer.").arg(Qui(Joueur(FJoueurCourant)));
+    }
+    // Told before the end-of-game box opens: the box tells the end itself.
+    FGrille.Announce(annonce);
     if (fin == -1) {
         FinPartie(QStringLiteral("PARTIE NULLE !"));
     } else if (fin > 0) {
         FinPartie(Joueur(fin).Nom() + QStringLiteral("\r\nis the winner !"));
-    } else {
-        FJoueurCourant = FJoueurCourant % 2 + 1;
     }
+}
+
+void TPlateau::RefuserCoupHorsPartie() const
+{
+    FGrille.Announce(QStringLiteral("Pas de partie en cours : coup refusé."));
+}
+
+void TPlateau::AnnoncerColonne() const
+{
+    const int libres = LigneLibre(FColonne) + 1;
+    const QString etat = libres == 0 ? QStringLiteral("pleine")
+            : libres == 1            ? QStringLiteral("1 case libre")
+                                     : QStringLiteral("%1 cases libres").arg(libres);
+    FGrille.Announce(QStringLiteral("Colonne %1 : %2.").arg(FColonne + 1).arg(etat));
 }
 
 // A fall cut short by a fault takes the move back whole: the board, the grid and the turn are
@@ -168,7 +210,6 @@ int TPlateau::Alignes(TDirection Direction) const
 void TPlateau::FinPartie(const QString &Message)
 {
     FJoueurCourant = 0;
-    FGrille.Announce(QString(Message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
     vcl::ShowMessage(Message);
 }
 

@@ -13,6 +13,9 @@ class TPlateau;
 
 // How a cell of the grid shows a player's token (1 or 2); empty for any other number.
 QString TexteDuPion(int Numero);
+// How assistive technology names a grid cell showing this text: its token or "vide", and its
+// place; a token in the drop row is the one about to be dropped.
+QString NomDeCase(int col, int row, const QString &texte);
 
 // One step along a line of the board: dx columns to the right, dy rows downward.
 struct TDirection
@@ -77,6 +80,10 @@ public:
     int TesterFin() const;
     // No player is to move any more by the time the message shows.
     void FinPartie(const QString &Message);
+    // Says that a move asked for while no game runs is refused.
+    void RefuserCoupHorsPartie() const;
+    // Says which column is selected and how full it is.
+    void AnnoncerColonne() const;
 
     // Draws a token (or clears the cell, for any other number) at a board position.
     void AfficherPion(int Numero, QPoint Position);

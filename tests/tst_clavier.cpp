@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Play from the keyboard, and the board as assistive technology sees it.
 
+#include "Announcements.h"
 #include "GameWindow.h"
 #include "MessageBoxWatcher.h"
 #include "QuickWin.h"
@@ -13,13 +14,6 @@
 #include <QTest>
 
 namespace {
-
-// What a screen reader reads out when the board announces something.
-QString Announced(const GameWindow &window)
-{
-    return QAccessible::queryAccessibleInterface(window.form.StringGrid)
-            ->text(QAccessible::Description);
-}
 
 // The grid's inner edge line in the highlight colour, all round.
 bool HasFocusCue(const GameWindow &window)
@@ -64,7 +58,14 @@ private slots:
     void firstKeyShowsTheFocusCue();
     void everyControlHasAnAccessibleName();
     void boardIsATableOfTokens();
-    void movesAndTheEndAreAnnounced();
+    void dropRowTokenIsToldApart();
+    void wholeGameIsToldOnceEach();
+    void columnKeysTellHowFull_data();
+    void columnKeysTellHowFull();
+    void pointerChoosesSilently();
+    void refusedMovesAreTold_data();
+    void refusedMovesAreTold();
+    void drawnGameTellsTheLastMove();
 
 private:
     void Key(GameWindow &window, Qt::Key key) { QTest::keyClick(window.form.StringGrid, key); }
@@ -265,15 +266,17 @@ void TestClavier::heldArrowKeepsMoving()
     QCOMPARE(window.Plateau().Colonne(), 4);
 }
 
+// Only the drop is told, as refused.
 void TestClavier::keysDoNothingWithoutAGame()
 {
     GameWindow window;
+    Announcements heard(*window.form.StringGrid);
     for (const Qt::Key key : {Qt::Key_Left, Qt::Key_End, Qt::Key_2, Qt::Key_Return}) {
         Key(window, key);
     }
     QCOMPARE(window.Plateau().Colonne(), 3);
     QCOMPARE(window.Tokens(), 0);
-    QCOMPARE(Announced(window), QString());
+    QCOMPARE(heard.Texts, QStringList {QStringLiteral("Pas de partie en cours : coup refusé.")});
 }
 
 // Tab to the button, start, Shift+Tab back to the board, play, and dismiss the box with Return.
@@ -462,38 +465,179 @@ void TestClavier::boardIsATableOfTokens()
     QCOMPARE(table->rowCount(), 7);
     QCOMPARE(table->columnCount(), 7);
     QCOMPARE(board->childCount(), 49);
-    QCOMPARE(table->cellAt(6, 3)->text(QAccessible::Name), QStringLiteral("X"));
-    QCOMPARE(table->cellAt(5, 3)->text(QAccessible::Name), QStringLiteral("O"));
-    QCOMPARE(table->cellAt(4, 3)->text(QAccessible::Name), QString());
+    QCOMPARE(table->cellAt(6, 3)->text(QAccessible::Name), QStringLiteral("X, ligne 7, colonne 4"));
+    QCOMPARE(table->cellAt(5, 3)->text(QAccessible::Name), QStringLiteral("O, ligne 6, colonne 4"));
+    QCOMPARE(table->cellAt(4, 3)->text(QAccessible::Name),
+             QStringLiteral("vide, ligne 5, colonne 4"));
+    QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name),
+             QStringLiteral("vide, ligne 1, colonne 1"));
     QCOMPARE(table->cellAt(6, 3)->role(), QAccessible::Cell);
     QCOMPARE(board->indexOfChild(table->cellAt(6, 3)), 6 * 7 + 3);
     QCOMPARE(table->cellAt(6, 3)->parent(), board);
     QVERIFY(table->cellAt(7, 0) == nullptr);
 }
 
-// The selected column, each move with where its token landed, and the end of the game; the
-// end is announced before its message box opens.
-void TestClavier::movesAndTheEndAreAnnounced()
+// The blinking token of the player to move is not one of the board's tokens.
+void TestClavier::dropRowTokenIsToldApart()
+{
+    GameWindow window;
+    window.NewGame(2);
+    window.PointAt(5);
+    window.Tick();
+    QCOMPARE(window.DropRow(5), TokenOf(2));
+    QAccessibleTableInterface *table
+            = QAccessible::queryAccessibleInterface(window.form.StringGrid)->tableInterface();
+    QCOMPARE(table->cellAt(0, 5)->text(QAccessible::Name),
+             QStringLiteral("O à lâcher, ligne 1, colonne 6"));
+    window.Tick();
+    QCOMPARE(table->cellAt(0, 5)->text(QAccessible::Name),
+             QStringLiteral("vide, ligne 1, colonne 6"));
+}
+
+// A game by keyboard as a screen reader hears it: who starts, each column chosen, each move with
+// the cell where its token came to rest (counted as the table counts) and whose turn follows;
+// each once, and the end left to the end-of-game box.
+void TestClavier::wholeGameIsToldOnceEach()
 {
     GameWindow window;
     window.form.EditJoueur2->setText(QStringLiteral("Bob"));
+    Announcements heard(*window.form.StringGrid);
     window.NewGame(2);
-    window.PointAt(4);
-    QCOMPARE(Announced(window), QStringLiteral("Colonne 5"));
-    window.Press();
-    QCOMPARE(Announced(window), QStringLiteral("Bob (O) : colonne 5, ligne 1"));
-    Key(window, Qt::Key_Right);
-    QCOMPARE(Announced(window), QStringLiteral("Colonne 6"));
-
     MessageBoxWatcher watcher;
-    QString announcedWhileOpen;
-    watcher.WhileOpen = [&](QMessageBox &) { announcedWhileOpen = Announced(window); };
-    window.PlayIn({5, 4, 5, 4, 5});
-    QCOMPARE(Announced(window), QStringLiteral("Joueur 1 (X) : colonne 6, ligne 3"));
-    window.PlayIn(4);
+    QStringList heardWhileOpen;
+    watcher.WhileOpen = [&](QMessageBox &) { heardWhileOpen = heard.Texts; };
+    for (const Qt::Key key :
+         {Qt::Key_5, Qt::Key_Return, Qt::Key_Right, Qt::Key_Return, Qt::Key_Left, Qt::Key_Return,
+          Qt::Key_Right, Qt::Key_Return, Qt::Key_Left, Qt::Key_Return, Qt::Key_Right,
+          Qt::Key_Return, Qt::Key_Left, Qt::Key_Return}) {
+        window.runtime.Advance(std::chrono::milliseconds(500));
+        Key(window, key);
+    }
 
+    const QStringList expected {
+            QStringLiteral("Nouvelle partie : Bob (O) commence."),
+            QStringLiteral("Colonne 5 : 6 cases libres."),
+            QStringLiteral("Bob (O) : colonne 5, ligne 7. À Joueur 1 (X) de jouer."),
+            QStringLiteral("Colonne 6 : 6 cases libres."),
+            QStringLiteral("Joueur 1 (X) : colonne 6, ligne 7. À Bob (O) de jouer."),
+            QStringLiteral("Colonne 5 : 5 cases libres."),
+            QStringLiteral("Bob (O) : colonne 5, ligne 6. À Joueur 1 (X) de jouer."),
+            QStringLiteral("Colonne 6 : 5 cases libres."),
+            QStringLiteral("Joueur 1 (X) : colonne 6, ligne 6. À Bob (O) de jouer."),
+            QStringLiteral("Colonne 5 : 4 cases libres."),
+            QStringLiteral("Bob (O) : colonne 5, ligne 5. À Joueur 1 (X) de jouer."),
+            QStringLiteral("Colonne 6 : 4 cases libres."),
+            QStringLiteral("Joueur 1 (X) : colonne 6, ligne 5. À Bob (O) de jouer."),
+            QStringLiteral("Colonne 5 : 3 cases libres."),
+            QStringLiteral("Bob (O) : colonne 5, ligne 4."),
+    };
+    QCOMPARE(heard.Texts, expected);
+    QCOMPARE(heardWhileOpen, expected);
     QCOMPARE(watcher.Messages.size(), 1);
-    QCOMPARE(announcedWhileOpen, QStringLiteral("Bob is the winner !"));
+    QCOMPARE(watcher.Messages.first().Text, QStringLiteral("Bob\r\nis the winner !"));
+}
+
+void TestClavier::columnKeysTellHowFull_data()
+{
+    QTest::addColumn<QList<int>>("moves");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("empty") << QList<int> {} << Qt::Key_1 << "Colonne 1 : 6 cases libres.";
+    QTest::newRow("two tokens") << QList<int> {6, 6} << Qt::Key_End
+                                << "Colonne 7 : 4 cases libres.";
+    QTest::newRow("one free cell")
+            << QList<int> {0, 0, 0, 1, 0, 0} << Qt::Key_Home << "Colonne 1 : 1 case libre.";
+    QTest::newRow("full") << QList<int> {0, 0, 0, 1, 0, 0, 0} << Qt::Key_1 << "Colonne 1 : pleine.";
+    QTest::newRow("same column again")
+            << QList<int> {} << Qt::Key_4 << "Colonne 4 : 6 cases libres.";
+    QTest::newRow("left at the edge")
+            << QList<int> {0} << Qt::Key_Left << "Colonne 1 : 5 cases libres.";
+}
+
+// Every column key is told, also one that leaves the selection where it was.
+void TestClavier::columnKeysTellHowFull()
+{
+    QFETCH(QList<int>, moves);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, told);
+    GameWindow window;
+    window.NewGame(1);
+    for (const int column : moves) {
+        window.PlayIn(column);
+    }
+    Announcements heard(*window.form.StringGrid);
+    Key(window, key);
+    QCOMPARE(heard.Texts, QStringList {told});
+}
+
+// The pointer game has its own eyes on the board: moving over the columns tells nothing.
+void TestClavier::pointerChoosesSilently()
+{
+    GameWindow window;
+    window.NewGame(1);
+    Announcements heard(*window.form.StringGrid);
+    for (const int column : {0, 4, 6, 2}) {
+        window.PointAt(column);
+    }
+    QCOMPARE(window.Plateau().Colonne(), 2);
+    QVERIFY2(heard.Texts.isEmpty(), qPrintable(heard.Texts.join(QLatin1Char('|'))));
+}
+
+void TestClavier::refusedMovesAreTold_data()
+{
+    QTest::addColumn<bool>("startGame");
+    QTest::addColumn<QList<int>>("moves");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("before any game")
+            << false << QList<int> {} << "Pas de partie en cours : coup refusé.";
+    QTest::newRow("full column") << true << QList<int> {2, 2, 2, 3, 2, 2, 2}
+                                 << "Colonne 3 pleine : coup refusé.";
+    QTest::newRow("after a win") << true << QList<int> {0, 1, 0, 1, 0, 1, 0}
+                                 << "Pas de partie en cours : coup refusé.";
+}
+
+// A drop that does nothing says so, and leaves the board and the turn as they were.
+void TestClavier::refusedMovesAreTold()
+{
+    QFETCH(bool, startGame);
+    QFETCH(QList<int>, moves);
+    QFETCH(QString, told);
+    GameWindow window;
+    MessageBoxWatcher watcher;
+    if (startGame) {
+        window.NewGame(1);
+    }
+    for (const int column : moves) {
+        window.PlayIn(column);
+    }
+    const int tokens = window.Tokens();
+    const int toMove = window.Plateau().JoueurCourant();
+    Announcements heard(*window.form.StringGrid);
+    window.runtime.Advance(std::chrono::milliseconds(500));
+    Key(window, Qt::Key_Return);
+    QCOMPARE(heard.Texts, QStringList {told});
+    QCOMPARE(window.Tokens(), tokens);
+    QCOMPARE(window.Plateau().JoueurCourant(), toMove);
+}
+
+// The move that fills the board is told like any other, with no turn after it; the box says
+// the rest.
+void TestClavier::drawnGameTellsTheLastMove()
+{
+    GameWindow window;
+    window.NewGame(1);
+    // Columns filled in pairs, shifted by one pair, so that no line of four forms.
+    const QList<int> order {0, 1, 0, 1, 0, 1, 1, 0, 1, 0, 1, 0, 2, 3, 2, 3, 2, 3, 3, 2, 3,
+                            2, 3, 2, 4, 5, 4, 5, 4, 5, 5, 4, 5, 4, 5, 4, 6, 6, 6, 6, 6};
+    for (const int column : order) {
+        window.PlayIn(column);
+    }
+    MessageBoxWatcher watcher;
+    Announcements heard(*window.form.StringGrid);
+    window.PlayIn(6);
+    QCOMPARE(watcher.Messages.size(), 1);
+    QCOMPARE(watcher.Messages.first().Text, QStringLiteral("PARTIE NULLE !"));
+    QCOMPARE(heard.Texts, QStringList {QStringLiteral("Joueur 2 (O) : colonne 7, ligne 2.")});
 }
 
 QTEST_MAIN(TestClavier)

@@ -116,6 +116,9 @@ void TFMain::NommerPourLAccessibilite()
 {
     PanelPlateau->setAccessibleName(QStringLiteral("Plateau"));
     StringGrid->setAccessibleName(QStringLiteral("Plateau de jeu"));
+    StringGrid->setAccessibleDescription(
+            QStringLiteral("Flèches, Début, Fin ou chiffres 1 à 7 : choisir la colonne. "
+                           "Entrée, Espace ou Bas : lâcher le pion."));
     PanelGeneral->setAccessibleName(QStringLiteral("Partie et joueurs"));
     EditJoueur1->setAccessibleName(QStringLiteral("Nom du joueur 1, qui joue X"));
     EditJoueur2->setAccessibleName(QStringLiteral("Nom du joueur 2, qui joue O"));
@@ -207,7 +210,6 @@ void TFMain::ChoisirColonne(int Colonne)
         TimerTimer(this);
     }
     FPlateau->SetColonne(Colonne);
-    StringGrid->Announce(QStringLiteral("Colonne %1").arg(Colonne + 1));
 }
 
 // Presses queued while a token fell arrive right after the move and fall within the delay.
@@ -227,38 +229,49 @@ void TFMain::StringGridMouseDown()
 }
 
 // The keyboard selects a column as the pointer does, and drops the token as a press does. A
-// held key drops one token: its repeats would play for both players in turn.
+// held key drops one token: its repeats would play for both players in turn. A player who
+// cannot see the board hears each column chosen, and why a drop with no game does nothing.
 void TFMain::StringGridKeyDown(int Key, bool Repeated)
 {
+    const bool lacher = Key == Qt::Key_Down || Key == Qt::Key_Return || Key == Qt::Key_Enter
+            || Key == Qt::Key_Space;
+    if (lacher) {
+        if (Repeated) {
+            return;
+        }
+        if (FPlateau->JoueurCourant() == 0) {
+            FPlateau->RefuserCoupHorsPartie();
+            return;
+        }
+        StringGridMouseDown();
+        return;
+    }
     if (FPlateau->JoueurCourant() == 0) {
         return;
     }
+    if (const std::optional<int> colonne = ColonneDeLaTouche(Key)) {
+        ChoisirColonne(*colonne);
+        FPlateau->AnnoncerColonne();
+    }
+}
+
+std::optional<int> TFMain::ColonneDeLaTouche(int Key) const
+{
     const int colonne = FPlateau->Colonne();
     const int derniere = TPlateau::Colonnes - 1;
     switch (Key) {
     case Qt::Key_Left:
-        ChoisirColonne(std::max(colonne - 1, 0));
-        break;
+        return std::max(colonne - 1, 0);
     case Qt::Key_Right:
-        ChoisirColonne(std::min(colonne + 1, derniere));
-        break;
+        return std::min(colonne + 1, derniere);
     case Qt::Key_Home:
-        ChoisirColonne(0);
-        break;
+        return 0;
     case Qt::Key_End:
-        ChoisirColonne(derniere);
-        break;
-    case Qt::Key_Down:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (!Repeated) {
-            StringGridMouseDown();
-        }
-        break;
+        return derniere;
     default:
         if (Key >= Qt::Key_1 && Key <= Qt::Key_1 + derniere) {
-            ChoisirColonne(Key - Qt::Key_1);
+            return Key - Qt::Key_1;
         }
+        return std::nullopt;
     }
 }

@@ -49,6 +49,8 @@ private:
     void NommerPourLAccessibilite();
     void Connecter();
     void ChoisirColonne(int Colonne);
+    // The column a key selects, if it selects one.
+    std::optional<int> ColonneDeLaTouche(int Key) const;
 
     std::unique_ptr<TPlateau> FPlateau;
     // When the last accepted click's move finished, on the monotonic clock; none before the

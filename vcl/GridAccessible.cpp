@@ -32,7 +32,8 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        return FGrid && t == QAccessible::Name ? FCells.Cells(FColumn, FRow).trimmed() : QString();
+        return FGrid && t == QAccessible::Name ? FCells.AccessibleCellName(FColumn, FRow)
+                                               : QString();
     }
 
     QRect rect() const override

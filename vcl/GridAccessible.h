@@ -9,8 +9,7 @@
 namespace vcl {
 
 // How assistive technology sees a grid widget of text cells, such as the string grid: a table
-// of ColCount columns by RowCount rows whose cells are named by their text without its padding
-// ("X", "O" or empty).
+// of ColCount columns by RowCount rows whose cells are named as the grid names them.
 class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:

@@ -176,12 +176,16 @@ void TStringGrid::mouseMoveEvent(QMouseEvent *event)
     emit OnMouseMove(client.x(), client.y());
 }
 
-// Carried in the grid's accessible description, announced even when it repeats the last one.
 void TStringGrid::Announce(const QString &text)
 {
-    setAccessibleDescription(text);
-    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
+    FAnnouncer.Announce(text);
+    emit OnAnnounce(text);
+}
+
+QString TStringGrid::AccessibleCellName(int col, int row) const
+{
+    const QString text = Cells(col, row);
+    return FCellNamer ? FCellNamer(col, row, text) : text.trimmed();
 }
 
 // Qt marks the window so on Tab; the grid's own keys are keyboard use as well.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Announcer.h"
 #include "GridCells.h"
 #include "KeyRepeats.h"
 
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 namespace vcl {
 
@@ -50,12 +52,20 @@ public:
     // Tells assistive technology what just happened on the grid.
     void Announce(const QString &text);
 
+    // How assistive technology names a cell, from its place and text; by default its text
+    // without its padding.
+    using TCellNamer = std::function<QString(int col, int row, const QString &text)>;
+    void SetAccessibleCellName(TCellNamer namer) { FCellNamer = std::move(namer); }
+    QString AccessibleCellName(int col, int row) const override;
+
 signals:
     void OnMouseMove(int X, int Y);
     void OnMouseDown(Qt::MouseButton button, int X, int Y);
     // Key: the Qt key, but a key of the keyboard's top row is its digit whatever the layout.
     // Repeated: sent by the keyboard's auto-repeat while the key is held, not a fresh press.
     void OnKeyDown(int Key, bool Repeated);
+    // Each text told to assistive technology, as it is told.
+    void OnAnnounce(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -77,6 +87,8 @@ private:
     TKeyRepeats FRepeats;
     QColor FColor;
     QColor FFixedColor;
+    TAnnouncer FAnnouncer {*this};
+    TCellNamer FCellNamer;
 };
 
 } // namespace vcl

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAccessible>
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace vcl {
+
+// Tells assistive technology, in words, what just happened on a control. Each text is a
+// notification of its own that comes into view once: a screen reader speaks it wherever the
+// focus is, and reads it from the notification when it gets to it, so texts told in quick
+// succession are neither lost nor read twice. The last few are kept for readers that lag.
+class TAnnouncer
+{
+public:
+    explicit TAnnouncer(QWidget &source);
+    ~TAnnouncer();
+    TAnnouncer(const TAnnouncer &) = delete;
+    TAnnouncer &operator=(const TAnnouncer &) = delete;
+
+    void Announce(const QString &text);
+
+private:
+    QWidget &FSource;
+    QList<QAccessible::Id> FNotices;
+};
+
+} // namespace vcl
