@@ -22,6 +22,8 @@ if [[ $mode == test || $mode == bench ]]; then
     # The release package's checks: hardening-check, and diffoscope to show what two builds
     # that should be the same have different. Their many recommended tools are not needed.
     lean_packages+=(devscripts diffoscope-minimal)
+    # A blind player's session: the screen reader and the accessibility bus.
+    packages+=(orca at-spi2-core)
 fi
 if [[ $mode == bench ]]; then
     # The benchmark's probe moves the pointer through the XTEST extension.
