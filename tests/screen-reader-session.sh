@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command in a desktop session as a blind player has one, on the X server in DISPLAY and
-# the session bus in DBUS_SESSION_BUS_ADDRESS (xvfb-run and dbus-run-session give both): the
-# accessibility bus, a window manager and the Orca screen reader, started here in a home of
-# their own and ended with the command. Orca needs no speech server: it writes each utterance to
-# its log as a "SPEECH OUTPUT:" line, at once, and the command finds that log in
-# OMSEL_SPEECH_LOG. Exits with the command's status.
+# the session bus in DBUS_SESSION_BUS_ADDRESS, under a window manager (xvfb-run,
+# dbus-run-session and support/with-window-manager.sh give these): the accessibility bus and the
+# Orca screen reader, started here in a home of their own and ended with the command. Orca needs
+# no speech server: it writes each utterance to its log as a "SPEECH OUTPUT:" line, at once, and
+# the command finds that log in OMSEL_SPEECH_LOG. Exits with the command's status.
 # Usage: screen-reader-session.sh COMMAND [ARGUMENT...]
 set -euo pipefail
 : "${DISPLAY:?no X server in DISPLAY}" "${DBUS_SESSION_BUS_ADDRESS:?no session bus}"
@@ -49,8 +49,6 @@ orca.settings.speechFactoryModules = []
 PYTHON
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$home/accessibility-bus.log" 2>&1 &
-started+=($!)
-xfwm4 --compositor=off --sm-client-disable >"$home/window-manager.log" 2>&1 &
 started+=($!)
 export OMSEL_SPEECH_LOG=$home/speech.log
 orca --debug-file="$OMSEL_SPEECH_LOG" >"$home/orca.log" 2>&1 &
