@@ -57,6 +57,7 @@ private slots:
     void firstKeyShowsTheFocusCue_data();
     void firstKeyShowsTheFocusCue();
     void everyControlHasAnAccessibleName();
+    void windowIsAWindowNamedByItsCaption();
     void boardIsATableOfTokens();
     void dropRowTokenIsToldApart();
     void wholeGameIsToldOnceEach();
@@ -449,6 +450,16 @@ void TestClavier::everyControlHasAnAccessibleName()
         QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(),
                  qPrintable(control->metaObject()->className()));
     }
+}
+
+// A screen reader presents a window (a frame) by its caption when it becomes active.
+void TestClavier::windowIsAWindowNamedByItsCaption()
+{
+    GameWindow window;
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&window.form);
+    QCOMPARE(accessible->role(), QAccessible::Window);
+    QCOMPARE(accessible->text(QAccessible::Name), window.form.windowTitle());
+    QVERIFY(!window.form.windowTitle().isEmpty());
 }
 
 void TestClavier::boardIsATableOfTokens()

@@ -3,6 +3,7 @@
 
 #include "Startup.h"
 
+#include <QAccessibleWidget>
 #include <QFileInfo>
 #include <QScreen>
 #include <QShowEvent>
@@ -11,11 +12,29 @@
 
 namespace vcl {
 
+namespace {
+
+// Assistive technology sees a form as the window it is, named by its caption; Qt takes a plain
+// top-level widget for a filler, which screen readers do not present as a window.
+QAccessibleInterface *FormAccessible(const QString &, QObject *object)
+{
+    auto *form = qobject_cast<TForm *>(object);
+    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+}
+
+} // namespace
+
 TForm::TForm(QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                       | Qt::MSWindowsFixedSizeDialogHint)
-{ }
+{
+    static const bool accessible = [] {
+        QAccessible::installFactory(&FormAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+}
 
 void TForm::SetBounds(int left, int top, int clientWidth, int clientHeight)
 {
