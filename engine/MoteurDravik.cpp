@@ -28,13 +28,14 @@ QString Place(int col, int row)
     return QStringLiteral("ligne %1, colonne %2").arg(row + 1).arg(col + 1);
 }
 
-// How a move reads: who played, and the cell where the token came to rest.
+// How a move reads: who played, and the cell where the token came to rest, counted as Place
+// counts it; board row r is grid row r + 1.
 QString DescriptionDuCoup(const TJoueur &joueur, QPoint position)
 {
     return QStringLiteral("%1 : colonne %2, ligne %3")
             .arg(Qui(joueur))
             .arg(position.x() + 1)
-            .arg(position.y() + 2);
+            .arg(position.y() + 1 + 1);
 }
 
 } // namespace
