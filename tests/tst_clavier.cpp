@@ -67,6 +67,7 @@ private slots:
     void refusedMovesAreTold_data();
     void refusedMovesAreTold();
     void drawnGameTellsTheLastMove();
+    void keyDuringTheFallIsToldAfterTheMove();
 
 private:
     void Key(GameWindow &window, Qt::Key key) { QTest::keyClick(window.form.StringGrid, key); }
@@ -649,6 +650,33 @@ void TestClavier::drawnGameTellsTheLastMove()
     QCOMPARE(watcher.Messages.size(), 1);
     QCOMPARE(watcher.Messages.first().Text, QStringLiteral("PARTIE NULLE !"));
     QCOMPARE(heard.Texts, QStringList {QStringLiteral("Joueur 2 (O) : colonne 7, ligne 2.")});
+}
+
+// Nothing is told while a token falls, when the program takes no input; a key pressed meanwhile
+// is told once the move is, each once and in order.
+void TestClavier::keyDuringTheFallIsToldAfterTheMove()
+{
+    GameWindow window;
+    window.NewGame(1);
+    window.PointAt(2);
+    Announcements heard(*window.form.StringGrid);
+    qsizetype toldDuringTheFall = 0;
+    window.runtime.OnSleep = [&] {
+        toldDuringTheFall += heard.Texts.size();
+        if (window.runtime.Pauses.size() == 1) {
+            QCoreApplication::postEvent(
+                    window.form.StringGrid,
+                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+        }
+    };
+    window.runtime.Advance(std::chrono::milliseconds(500));
+    Key(window, Qt::Key_Return);
+    QCOMPARE(window.runtime.Pauses.size(), 7);
+    QCOMPARE(toldDuringTheFall, 0);
+    const QStringList expected {
+            QStringLiteral("Joueur 1 (X) : colonne 3, ligne 7. À Joueur 2 (O) de jouer."),
+            QStringLiteral("Colonne 4 : 6 cases libres.")};
+    QTRY_COMPARE(heard.Texts, expected);
 }
 
 QTEST_MAIN(TestClavier)
