@@ -5,7 +5,8 @@
 # dbus-run-session and support/with-window-manager.sh give these): the accessibility bus and the
 # Orca screen reader, started here in a home of their own and ended with the command. Orca needs
 # no speech server: it writes each utterance to its log as a "SPEECH OUTPUT:" line, at once, and
-# the command finds that log in OMSEL_SPEECH_LOG. Exits with the command's status.
+# the command finds that log in OMSEL_SPEECH_LOG, and what Orca printed in OMSEL_READER_OUTPUT.
+# Exits with the command's status.
 # Usage: screen-reader-session.sh COMMAND [ARGUMENT...]
 set -euo pipefail
 : "${DISPLAY:?no X server in DISPLAY}" "${DBUS_SESSION_BUS_ADDRESS:?no session bus}"
@@ -50,8 +51,13 @@ PYTHON
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$home/accessibility-bus.log" 2>&1 &
 started+=($!)
-export OMSEL_SPEECH_LOG=$home/speech.log
-orca --debug-file="$OMSEL_SPEECH_LOG" >"$home/orca.log" 2>&1 &
+# Orca will not start while any Orca of the same user runs, in whatever session, and asks pgrep;
+# here it is the only one in its session, even when other sessions run beside it.
+mkdir "$home/bin"
+printf '#!/bin/sh\nexit 1\n' >"$home/bin/pgrep"
+chmod +x "$home/bin/pgrep"
+export OMSEL_SPEECH_LOG=$home/speech.log OMSEL_READER_OUTPUT=$home/orca.log
+PATH=$home/bin:$PATH orca --debug-file="$OMSEL_SPEECH_LOG" >"$OMSEL_READER_OUTPUT" 2>&1 &
 started+=($!)
 
 status=0

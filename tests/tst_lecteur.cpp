@@ -8,6 +8,7 @@
 
 #include "ui/Version.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,6 +22,10 @@ namespace {
 constexpr int StartTimeout = 60'000; // the reader to start, the window to show
 constexpr int SpeechTimeout = 30'000; // the reader to say what a key leads to
 constexpr int ExitTimeout = 60'000; // the program to end once asked to
+// A player's pace: a key pressed no sooner than this after the last text was told. The program
+// takes a drop within 0.1 s of the last move's end for one pressed while the token fell, and
+// ignores it; a player who listens is slower than that.
+constexpr qint64 PlayerPace = 250; // milliseconds
 
 const QString Caption = QString::fromUtf8(OmselCaption);
 // How the reader tells a notification, as it comes into view.
@@ -116,6 +121,7 @@ private:
     XWindow FWindow;
     // Each notification told, and the utterance index from which it was awaited.
     QList<std::pair<QString, qsizetype>> FTold;
+    QElapsedTimer FSinceTold;
 };
 
 // The reader is up, then the program starts and the reader follows its window to the board.
@@ -126,8 +132,12 @@ void TestLecteur::initTestCase()
     const QString log = qEnvironmentVariable("OMSEL_SPEECH_LOG");
     QVERIFY2(!log.isEmpty(), "OMSEL_SPEECH_LOG does not name the reader's log");
     FSpeech = std::make_unique<SpeechLog>(log);
-    QVERIFY2(FSpeech->WaitFor(QStringLiteral("Screen reader on\\."), 0, StartTimeout) >= 0,
-             "The screen reader did not start");
+    if (FSpeech->WaitFor(QStringLiteral("Screen reader on\\."), 0, StartTimeout) < 0) {
+        QFile output(qEnvironmentVariable("OMSEL_READER_OUTPUT"));
+        output.open(QIODevice::ReadOnly);
+        QFAIL(qPrintable(QStringLiteral("The screen reader did not start; it printed:\n")
+                         + QString::fromLocal8Bit(output.readAll())));
+    }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -145,6 +155,9 @@ void TestLecteur::initTestCase()
 
 QString TestLecteur::Tell(const QString &key, const QString &told)
 {
+    if (FSinceTold.isValid()) {
+        QTest::qWait(int(std::max<qint64>(PlayerPace - FSinceTold.elapsed(), 0)));
+    }
     const qsizetype from = FSpeech->Utterances().size();
     if (const QString why = FWindow.Key(key); !why.isEmpty()) {
         return why;
@@ -154,6 +167,7 @@ QString TestLecteur::Tell(const QString &key, const QString &told)
                 .arg(key, told, FSpeech->Utterances().mid(from).join(QLatin1Char('\n')));
     }
     FTold.append({told, from});
+    FSinceTold.start();
     return {};
 }
 
