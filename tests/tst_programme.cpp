@@ -81,12 +81,6 @@ Icon WindowIconImages(const XWindow &window)
     return images;
 }
 
-// A step's reason for failing, named after the step; empty when the step succeeded.
-QString Reason(const QString &step, const QString &why)
-{
-    return why.isEmpty() ? why : step + QStringLiteral(": ") + why;
-}
-
 // Return presses the end-of-game box's OK button once the box has the keyboard focus.
 QString DismissBox(XWindow &box)
 {

@@ -3,7 +3,6 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QHash>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -34,7 +33,36 @@ xcb_atom_t Atom(xcb_connection_t *c, const char *name)
     return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
+// A property of a window as 32-bit values; none when it is missing or of another type.
+QList<quint32> ReadProperty(xcb_connection_t *c, xcb_window_t window, const char *name,
+                            const char *type)
+{
+    const xcb_atom_t property = Atom(c, name);
+    const xcb_atom_t propertyType = Atom(c, type);
+    if (property == XCB_ATOM_NONE || propertyType == XCB_ATOM_NONE) {
+        return {};
+    }
+    const auto cookie = xcb_get_property(c, 0, window, property, propertyType, 0, 1 << 20);
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr),
+                                                   &std::free);
+    if (!reply || reply->format != 32) {
+        return {};
+    }
+    const auto *values = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+    return QList<quint32>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+xcb_window_t Root(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
 } // namespace
+
+QString Reason(const QString &step, const QString &why)
+{
+    return why.isEmpty() ? why : step + QStringLiteral(": ") + why;
+}
 
 QString WholeName(const QString &caption)
 {
@@ -112,21 +140,49 @@ QString XWindow::Find(const QString &caption, int timeout)
         return QStringLiteral("%1 windows captioned \"%2\"").arg(found.size()).arg(caption);
     }
     FId = found.first();
-    QString geometry;
-    if (const QString why = Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
-                                     QString::number(FId)},
-                                    &geometry);
-        !why.isEmpty()) {
-        return why;
+    return Locate();
+}
+
+// The client area's place on the root window: xdotool reads it wrong once a window manager has
+// put the window in a frame.
+QString XWindow::Locate()
+{
+    const XcbConnection connection(xcb_connect(nullptr, nullptr));
+    xcb_connection_t *c = connection.get();
+    if (xcb_connection_has_error(c)) {
+        return QStringLiteral("cannot connect to the X server");
     }
-    QHash<QString, int> values;
-    for (const QString &line : geometry.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        values.insert(line.section(QLatin1Char('='), 0, 0),
-                      line.section(QLatin1Char('='), 1).toInt());
+    const XcbReply<xcb_get_geometry_reply_t> size(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, FId), nullptr), &std::free);
+    const XcbReply<xcb_translate_coordinates_reply_t> place(
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, FId, Root(c), 0, 0),
+                                            nullptr),
+            &std::free);
+    if (!size || !place) {
+        return QStringLiteral("the window %1 is gone").arg(FId);
     }
-    FGeometry = {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT"))};
+    FGeometry = {place->dst_x, place->dst_y, size->width, size->height};
     return FGeometry.isValid() ? QString() : QStringLiteral("the window has no size");
+}
+
+QRect XWindow::Frame() const
+{
+    const QList<quint32> extents = Property("_NET_FRAME_EXTENTS", "CARDINAL");
+    if (extents.size() != 4) {
+        return FGeometry;
+    }
+    return FGeometry.adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
+}
+
+xcb_window_t XWindow::ActiveWindow()
+{
+    const XcbConnection connection(xcb_connect(nullptr, nullptr));
+    xcb_connection_t *c = connection.get();
+    if (xcb_connection_has_error(c)) {
+        return xcb_window_t(XCB_WINDOW_NONE);
+    }
+    const QList<quint32> active = ReadProperty(c, Root(c), "_NET_ACTIVE_WINDOW", "WINDOW");
+    return active.isEmpty() ? xcb_window_t(XCB_WINDOW_NONE) : active.first();
 }
 
 QString XWindow::Caption() const
@@ -190,6 +246,12 @@ QString XWindow::Focus()
     return Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(FId)});
 }
 
+QString XWindow::Activate()
+{
+    return Xdotool(
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(FId)});
+}
+
 QList<quint32> XWindow::Property(const char *name, const char *type) const
 {
     const XcbConnection connection(xcb_connect(nullptr, nullptr));
@@ -197,19 +259,19 @@ QList<quint32> XWindow::Property(const char *name, const char *type) const
     if (xcb_connection_has_error(c)) {
         return {};
     }
-    const xcb_atom_t property = Atom(c, name);
-    const xcb_atom_t propertyType = Atom(c, type);
-    if (property == XCB_ATOM_NONE || propertyType == XCB_ATOM_NONE) {
-        return {};
+    return ReadProperty(c, FId, name, type);
+}
+
+bool XWindow::HasState(const char *state) const
+{
+    const XcbConnection connection(xcb_connect(nullptr, nullptr));
+    xcb_connection_t *c = connection.get();
+    if (xcb_connection_has_error(c)) {
+        return false;
     }
-    const auto cookie = xcb_get_property(c, 0, FId, property, propertyType, 0, 1 << 20);
-    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr),
-                                                   &std::free);
-    if (!reply || reply->format != 32) {
-        return {};
-    }
-    const auto *values = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
-    return QList<quint32>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    const xcb_atom_t wanted = Atom(c, state);
+    return wanted != XCB_ATOM_NONE
+            && ReadProperty(c, FId, "_NET_WM_STATE", "ATOM").contains(wanted);
 }
 
 QString XWindow::SendCloseRequest()

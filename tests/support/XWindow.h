@@ -20,6 +20,9 @@
         QVERIFY2(whyNot.isEmpty(), qPrintable(whyNot)); \
     } while (false)
 
+// A step's reason for failing, named after the step; empty when the step succeeded.
+QString Reason(const QString &step, const QString &why);
+
 // A caption as a regular expression for xdotool's search (POSIX extended), matching it whole.
 QString WholeName(const QString &caption);
 
@@ -28,10 +31,10 @@ QString RunTool(const QString &program, const QStringList &arguments, QString *o
                 int timeout = 30'000);
 
 // A top-level window of another program on the X server in DISPLAY, seen and driven as a user
-// would, with no window manager: found by its caption, the pointer and the keys through
-// xdotool, the screen read through Qt (run on its xcb platform), the window manager's close
-// request sent through xcb. Points are in the window's client area. Each action returns why it
-// failed, empty once it is done.
+// would, with or without a window manager: found by its caption, the pointer and the keys
+// through xdotool, the screen read through Qt (run on its xcb platform), the window manager's
+// requests sent and its marks read through xcb. Points are in the window's client area. Each
+// action returns why it failed, empty once it is done.
 class XWindow
 {
 public:
@@ -43,12 +46,19 @@ public:
     // What the screen shows in an area.
     static QImage Screen(const QRect &area);
 
+    // The window the window manager shows as active, none without a window manager.
+    static xcb_window_t ActiveWindow();
+
     // Waits for the one visible window with this caption, and reads its place and size.
     QString Find(const QString &caption, int timeout);
+    // Reads the place and size again.
+    QString Locate();
     xcb_window_t Id() const { return FId; }
     QString Caption() const;
     // The client area on the screen, as last found.
     QRect Geometry() const { return FGeometry; }
+    // The client area and the frame a window manager puts around it, as it is now.
+    QRect Frame() const;
 
     QString MoveTo(QPoint at);
     // Presses and releases a mouse button where the pointer is, or at a point of the window.
@@ -63,11 +73,16 @@ public:
     // {"click", "1", "key", "Return"}.
     QString Steps(const QStringList &steps);
     QString Focus();
+    // Asks the window manager to make the window the active one, as a click on its task button
+    // does, and waits until it is.
+    QString Activate();
     // The WM_DELETE_WINDOW request a window manager sends for the close button, sent only if
     // the window takes part in that protocol.
     QString SendCloseRequest();
     // A property of the window as 32-bit values, of the given type (an atom's name).
     QList<quint32> Property(const char *name, const char *type) const;
+    // Whether the window manager's state of the window includes this one (_NET_WM_STATE_...).
+    bool HasState(const char *state) const;
 
     // The window's client area on the screen.
     QImage Shot() const { return Screen(FGeometry); }
@@ -82,6 +97,9 @@ public:
     // Saves shots as numbered PNG files named by step, in this directory once it is set.
     void SaveShotsIn(const QDir &directory) { FShotDir = directory.path(); }
     void Save(const QImage &image, const QString &step);
+
+    // Sets the window by its id, as a program's own window is known.
+    void SetId(xcb_window_t id) { FId = id; }
 
 private:
     QString Xdotool(const QStringList &arguments, QString *output = nullptr) const;

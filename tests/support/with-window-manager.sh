@@ -3,8 +3,7 @@
 # Runs a command on the X server in DISPLAY under a window manager, as a user's session has one:
 # starts the window manager with its default settings, waits until it manages the screen, runs
 # the command, then ends the window manager. Exits with the command's status, or 2 when the
-# window manager did not start. The window manager's output goes to window-manager.log in the
-# working directory.
+# window manager did not start; its output is shown when it did not start or ended early.
 # Usage: with-window-manager.sh WINDOW_MANAGER COMMAND [ARGUMENT...]
 #   WINDOW_MANAGER is xfwm4 or openbox.
 # Compose it with the other parts of a session, e.g.:
@@ -46,7 +45,7 @@ if [[ -z $bus ]]; then
     [[ -n $bus_pid ]] || { echo "with-window-manager.sh: no session bus started" >&2; exit 2; }
 fi
 XDG_CONFIG_HOME=$settings/config XDG_CACHE_HOME=$settings/cache XDG_DATA_HOME=$settings/data \
-    DBUS_SESSION_BUS_ADDRESS=$bus "${start[@]}" >window-manager.log 2>&1 &
+    DBUS_SESSION_BUS_ADDRESS=$bus "${start[@]}" >"$settings/log" 2>&1 &
 manager_pid=$!
 
 # A window manager that follows the desktop's conventions names itself on the root window once
@@ -64,8 +63,14 @@ for ((tries = 0; tries < 300; tries++)); do
 done
 if ! $ready; then
     echo "with-window-manager.sh: $manager did not start managing $DISPLAY within 30 s:" >&2
-    cat window-manager.log >&2
+    cat "$settings/log" >&2
     exit 2
 fi
 
 "$@"
+status=$?
+if ! kill -0 "$manager_pid" 2>/dev/null; then
+    echo "with-window-manager.sh: $manager ended before the command did:" >&2
+    cat "$settings/log" >&2
+fi
+exit $status
