@@ -11,8 +11,10 @@ lean_packages=()
 packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation)
 # Qt's own texts in French (a name box's menu).
 packages+=(qt6-translations-l10n)
+# The X server is asked directly what Qt does not tell (vcl/WindowSystem).
+packages+=(pkgconf libxcb1-dev)
 if [[ $mode == test || $mode == bench ]]; then
-    packages+=(xvfb xauth xdotool libxcb1-dev pkgconf valgrind)
+    packages+=(xvfb xauth xdotool valgrind)
     packages+=(desktop-file-utils appstream dpkg-dev file lintian)
     # Window managers the real program is tested under, and the tools that ask them things.
     packages+=(xfwm4 openbox wmctrl x11-utils dbus-daemon)

@@ -3,13 +3,19 @@
 
 #include "Forms.h"
 #include "KeyRepeats.h"
+#include "WindowSystem.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSet>
+#include <QShowEvent>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -120,12 +126,63 @@ QWidget *Owner()
     return form != windows.end() ? *form : active;
 }
 
+// A box opens centred over its owner, frame included. Qt centres the first box of a run by the
+// owner's frame alone, as the box's own is not known before it is shown: the owner's stands for
+// it then.
+class TMessageBox : public QMessageBox
+{
+public:
+    explicit TMessageBox(QWidget *owner)
+        : QMessageBox(QMessageBox::NoIcon, TApplication::Title(), QString(), QMessageBox::Ok, owner)
+    {
+        setTextFormat(Qt::PlainText);
+    }
+
+protected:
+    // Qt sizes the box as it is shown, before the window system sees it.
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!event->spontaneous()) {
+            KeepRoomForTheCaption();
+            PlaceOverOwner();
+        }
+    }
+
+private:
+    // Qt's box leaves its caption little room, and window managers cut it short for the icon and
+    // buttons of the title bar: room for the caption in bold, and for an icon and three buttons
+    // each as wide as two lines of text.
+    void KeepRoomForTheCaption()
+    {
+        QFont bold = font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        const int needed = metrics.horizontalAdvance(windowTitle()) + 8 * metrics.lineSpacing();
+        if (width() < needed) {
+            setFixedWidth(needed);
+        }
+    }
+
+    void PlaceOverOwner()
+    {
+        const QWidget *owner = parentWidget();
+        if (!owner) {
+            return;
+        }
+        QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        if (frame.isNull() && owner->windowHandle()) {
+            frame = owner->windowHandle()->frameMargins();
+        }
+        QRect place(QPoint(), size().grownBy(frame));
+        place.moveCenter(owner->frameGeometry().center());
+        setGeometry(QRect(place.topLeft() + QPoint(frame.left(), frame.top()), size()));
+    }
+};
+
 QMessageBox *NewBox(QWidget *owner)
 {
-    auto *box = new QMessageBox(QMessageBox::NoIcon, TApplication::Title(), QString(),
-                                QMessageBox::Ok, owner);
-    box->setTextFormat(Qt::PlainText);
-    return box;
+    return new TMessageBox(owner);
 }
 
 // One box is made for its window and shown again at every call: each new box would have the
@@ -146,13 +203,94 @@ QMessageBox *KeptBox(QWidget *owner)
     return kept;
 }
 
+// Waits until Qt's account of the focus meets the X server's, at most a second: Qt learns a
+// moment late that the user went to another program, and meanwhile gives the keyboard to any
+// window it shows.
+void AwaitQtLosingTheKeyboard()
+{
+    if (!QGuiApplication::focusWindow()) {
+        return;
+    }
+    QEventLoop wait;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wait, [&wait](QWindow *now) {
+        if (!now) {
+            wait.quit();
+        }
+    });
+    QTimer::singleShot(1000, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
+// Ends a wait once the user comes back to the program: to one of its windows, as the X server
+// tells (Qt names a window it shows its focus window at once), or by a click on the box, which
+// window managers do not give the keyboard while it takes none. That click only brings the user
+// back.
+class TUserBack : public QObject
+{
+public:
+    explicit TUserBack(QWidget &box) : FBox(box)
+    {
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+            if (now && ProgramHasKeyboard()) {
+                FWait.quit();
+            }
+        });
+        qApp->installEventFilter(this);
+    }
+    ~TUserBack() override { qApp->removeEventFilter(this); }
+
+    void Wait() { FWait.exec(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()
+            || static_cast<QWidget *>(watched)->window() != &FBox) {
+            return false;
+        }
+        FWait.quit();
+        return true;
+    }
+
+private:
+    QWidget &FBox;
+    QEventLoop FWait;
+};
+
+// While the user is in another program, the box shows over its owner without taking the
+// keyboard, and the owner asks for attention, until the user comes back. Qt gives the keyboard
+// to every modal window it shows, and some window managers to every new window that takes it:
+// the box takes none, and is not modal, until then.
+void WaitForTheUser(QMessageBox &box)
+{
+    AwaitQtLosingTheKeyboard();
+    const auto waiting = [&box](bool on) {
+        box.setWindowFlag(Qt::WindowDoesNotAcceptFocus, on);
+        box.setAttribute(Qt::WA_ShowWithoutActivating, on);
+        box.setWindowModality(on ? Qt::NonModal : Qt::ApplicationModal);
+    };
+    waiting(true);
+    box.show();
+    QApplication::alert(box.parentWidget());
+    TUserBack(box).Wait();
+    box.hide();
+    waiting(false);
+}
+
 // Input that came while the program was busy, and the owner's latest place, are taken in before
 // the box is placed over the owner. Until the box has the focus, the window system gives keys to
-// the owner, which the open box keeps from them.
+// the owner, which the open box keeps from them; input before the user came back from another
+// program is dropped too.
 void Open(QMessageBox &box)
 {
     TFreshInputOnly freshInputOnly;
     QGuiApplication::sync();
+    if (!WindowDestroyed() && !ProgramHasKeyboard()) {
+        WaitForTheUser(box);
+    }
+    if (WindowDestroyed()) {
+        return;
+    }
     freshInputOnly.Open();
     box.exec();
 }

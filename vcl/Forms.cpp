@@ -2,6 +2,7 @@
 #include "Forms.h"
 
 #include "Startup.h"
+#include "WindowSystem.h"
 
 #include <QAccessibleWidget>
 #include <QFileInfo>
@@ -40,6 +41,17 @@ void TForm::SetBounds(int left, int top, int clientWidth, int clientHeight)
 {
     move(left, top);
     setFixedSize(clientWidth, clientHeight);
+}
+
+// The window's size is fixed, yet some window managers offer to make it fill the screen, and do
+// so when asked: it is given back its own size at once.
+void TForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    constexpr Qt::WindowStates filling = Qt::WindowFullScreen | Qt::WindowMaximized;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & filling)) {
+        setWindowState(windowState() & ~filling);
+    }
 }
 
 // A window restored by the window system shows again spontaneously; only the program's own
@@ -96,6 +108,7 @@ int TApplication::Run()
     EndUnlessTheWindowCanShow();
     if (FMainForm) {
         FMainForm->show();
+        FWindowWatch = EndWhenDestroyed(*FMainForm);
     }
     ReleaseStartMessages();
     return exec();

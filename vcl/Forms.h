@@ -3,6 +3,7 @@
 
 #include "Look.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QString>
 #include <QWidget>
@@ -29,6 +30,7 @@ signals:
     void OnShow();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -69,6 +71,8 @@ public:
 
 private:
     std::unique_ptr<TForm> FMainForm;
+    // Ends the program once its window is destroyed by another program.
+    std::unique_ptr<QAbstractNativeEventFilter> FWindowWatch;
 };
 
 } // namespace vcl

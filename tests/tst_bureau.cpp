@@ -1,0 +1,381 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The real program on a desktop as its users have one: under a window manager (named in
+// OMSEL_WINDOW_MANAGER, started next to the X server by the test support), beside another
+// program, the test's own window that keeps what is typed into it. Each test starts the program
+// afresh; its path comes in OMSEL_PROGRAM.
+
+#include "GameScreen.h"
+#include "ScreenGame.h"
+#include "TypingWindow.h"
+#include "XWindow.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+// The first player fills column 0, the other column 1: the first player's fourth token wins.
+constexpr int WinningColumn = 0;
+
+QStringList Click()
+{
+    return {QStringLiteral("click"), QStringLiteral("1")};
+}
+
+// The frame's band above the client area, where the window manager shows the caption.
+QRect TitleBar(const XWindow &window)
+{
+    const QRect frame = window.Frame();
+    return {frame.topLeft(), QPoint(frame.right(), window.Geometry().top() - 1)};
+}
+
+// The screen in an area once the window manager has drawn it: two shots in a row alike, of
+// more than one colour.
+QImage Settled(const QRect &area)
+{
+    QImage last;
+    QImage shot;
+    const bool settled = QTest::qWaitFor(
+            [&] {
+                last = std::exchange(shot, XWindow::Screen(area));
+                return shot == last && PixelsOtherThan(shot, shot.rect(), CommonColour(shot)) > 0;
+            },
+            ScreenTimeout);
+    if (!settled) {
+        qWarning("The screen did not settle");
+    }
+    return shot;
+}
+
+// Why a window is not the active one within the timeout; empty once it is.
+QString BecomesActive(const XWindow &window)
+{
+    return QTest::qWaitFor([&] { return XWindow::ActiveWindow() == window.Id(); }, ScreenTimeout)
+            ? QString()
+            : QStringLiteral("the window %1 did not become the active one").arg(window.Id());
+}
+
+// The caption as the window manager draws it, active, in a title bar wide enough for it: what
+// a caption drawn with it and one drawn empty differ by, in its own title bar.
+QString DrawnCaption(const QString &caption, QImage *drawn)
+{
+    TypingWindow reference(caption);
+    reference.resize(600, 60);
+    reference.show();
+    XWindow window;
+    if (!QTest::qWaitForWindowExposed(&reference)) {
+        return QStringLiteral("the reference window did not show");
+    }
+    window.SetId(xcb_window_t(reference.winId()));
+    const auto titleBar = [&](QImage *shot) {
+        if (QString why = window.Activate(); !why.isEmpty()) {
+            return why;
+        }
+        if (QString why = window.Locate(); !why.isEmpty()) {
+            return why;
+        }
+        *shot = Settled(TitleBar(window));
+        return QString();
+    };
+    QImage named;
+    QImage unnamed;
+    if (QString why = titleBar(&named); !why.isEmpty()) {
+        return why;
+    }
+    reference.setTitle(QString());
+    if (QString why = titleBar(&unnamed); !why.isEmpty()) {
+        return why;
+    }
+    QRect text;
+    for (int y = 0; y < named.height(); ++y) {
+        for (int x = 0; x < named.width(); ++x) {
+            if (named.pixel(x, y) != unnamed.pixel(x, y)) {
+                text |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (text.isEmpty()) {
+        return QStringLiteral("the window manager draws no caption");
+    }
+    *drawn = named.copy(text);
+    return {};
+}
+
+} // namespace
+
+class TestBureau : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void boxOpensCentredWithItsWholeCaption();
+    void boxWaitsWhileTheUserIsInAnotherProgram();
+    void windowKeepsItsSize_data();
+    void windowKeepsItsSize();
+    void destroyedWindowEndsTheProgram_data();
+    void destroyedWindowEndsTheProgram();
+
+private:
+    // Plays a game to the last move, made by xdotool steps.
+    QString PlayToTheLastMove(const QStringList &lastSteps);
+    // What the program wrote on its error output since it was last asked.
+    QString NewErrorOutput();
+
+    QTemporaryDir FRuntime;
+    QProcess FProgram;
+    XWindow FWindow;
+    ScreenGame FGame {FWindow};
+    std::unique_ptr<TypingWindow> FOther;
+    XWindow FOtherWindow;
+};
+
+void TestBureau::initTestCase()
+{
+    const QString program = qEnvironmentVariable("OMSEL_PROGRAM");
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program + " is not an executable"));
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QString manager;
+    X_VERIFY(RunTool(QStringLiteral("wmctrl"), {QStringLiteral("-m")}, &manager));
+    QVERIFY2(manager.contains(qEnvironmentVariable("OMSEL_WINDOW_MANAGER"), Qt::CaseInsensitive),
+             qPrintable(QStringLiteral("Another window manager runs: ") + manager));
+
+    FOther = std::make_unique<TypingWindow>(QStringLiteral("Another program"));
+    FOther->setPosition(900, 700);
+    FOther->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FOther.get()));
+    FOtherWindow.SetId(xcb_window_t(FOther->winId()));
+    FWindow.SaveShotsIn(QDir::current());
+    // A runtime directory of its own, as a session gives: Qt says nothing of it then.
+    QVERIFY(FRuntime.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime.path());
+    FProgram.setProcessEnvironment(environment);
+}
+
+// Starts the program, and waits until its window is the active one, as it is once started.
+void TestBureau::init()
+{
+    FProgram.start(qEnvironmentVariable("OMSEL_PROGRAM"), {});
+    QVERIFY2(FProgram.waitForStarted(), qPrintable(FProgram.errorString()));
+    FWindow.Gone = [this] {
+        return FProgram.state() == QProcess::NotRunning ? QStringLiteral("the program has ended")
+                                                        : QString();
+    };
+    X_VERIFY(FWindow.Find(GameCaption(), WindowTimeout));
+    X_VERIFY(BecomesActive(FWindow));
+    QCOMPARE(FWindow.Geometry().size(), GameClientSize);
+    NewErrorOutput();
+}
+
+void TestBureau::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        FWindow.Save(XWindow::Screen(QGuiApplication::primaryScreen()->geometry()),
+                     QStringLiteral("failure"));
+    }
+    if (FProgram.state() != QProcess::NotRunning) {
+        FProgram.kill();
+        FProgram.waitForFinished();
+    }
+    if (const QByteArray output = FProgram.readAll() + FProgram.readAllStandardError();
+        QTest::currentTestFailed() && !output.isEmpty()) {
+        qInfo("The program's output:\n%s", output.constData());
+    }
+}
+
+QString TestBureau::PlayToTheLastMove(const QStringList &lastSteps)
+{
+    if (QString why = FGame.Start(); !why.isEmpty()) {
+        return why;
+    }
+    for (const int column : {0, 1, 0, 1, 0, 1}) {
+        if (QString why = FGame.Play(column); !why.isEmpty()) {
+            return why;
+        }
+    }
+    return FGame.Play(WinningColumn, lastSteps, true);
+}
+
+QString TestBureau::NewErrorOutput()
+{
+    return QString::fromLocal8Bit(FProgram.readAllStandardError());
+}
+
+// The first box of the program's run opens centred over the game's window, frame included, as
+// later ones do, and the window manager has room to show its whole caption.
+void TestBureau::boxOpensCentredWithItsWholeCaption()
+{
+    X_VERIFY(PlayToTheLastMove(Click()));
+    XWindow box;
+    X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
+    X_VERIFY(BecomesActive(box));
+    const QRect frame = FWindow.Frame();
+    const QRect boxFrame = box.Frame();
+    const QPoint off = boxFrame.center() - frame.center();
+    QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
+             qPrintable(QStringLiteral("the box's frame %1,%2 %3x%4 is off the window's centre "
+                                       "by %5, %6 pixels")
+                                .arg(boxFrame.x())
+                                .arg(boxFrame.y())
+                                .arg(boxFrame.width())
+                                .arg(boxFrame.height())
+                                .arg(off.x())
+                                .arg(off.y())));
+    const QImage boxTitleBar = Settled(TitleBar(box));
+    FWindow.Save(boxTitleBar, QStringLiteral("box-title-bar"));
+    X_VERIFY(DismissBox(box));
+
+    QImage caption;
+    X_VERIFY(DrawnCaption(BoxCaption(), &caption));
+    FWindow.Save(caption, QStringLiteral("caption-as-drawn"));
+    const double match = BestMatch(boxTitleBar, caption);
+    QVERIFY2(match <= SameText,
+             qPrintable(QStringLiteral("the box's title bar does not show \"%1\" whole "
+                                       "(difference %2)")
+                                .arg(BoxCaption())
+                                .arg(match)));
+}
+
+// The user makes the winning move and goes on in another program while the token falls: the box
+// opens without taking the keyboard from it, and asks for the user's attention. What the user
+// types there stays there. Back in the game, the user dismisses the box.
+void TestBureau::boxWaitsWhileTheUserIsInAnotherProgram()
+{
+    const QString other = QString::number(FOtherWindow.Id());
+    X_VERIFY(PlayToTheLastMove(Click() << QStringLiteral("windowactivate") << other));
+    if (!XWindow::Named(BoxCaption()).isEmpty()) {
+        QSKIP("Switching to the other program took longer than the fall");
+    }
+    XWindow box;
+    X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
+    X_VERIFY(FOtherWindow.Type(QStringLiteral("ok ")));
+    X_VERIFY(FOtherWindow.Key(QStringLiteral("Return")));
+    QTRY_COMPARE_WITH_TIMEOUT(FOther->Typed(), QStringLiteral("ok \n"), ScreenTimeout);
+    QCOMPARE(XWindow::ActiveWindow(), FOtherWindow.Id());
+    X_VERIFY(BoxStaysOpen(1000));
+    QVERIFY2(FWindow.HasState("_NET_WM_STATE_DEMANDS_ATTENTION")
+                     || box.HasState("_NET_WM_STATE_DEMANDS_ATTENTION"),
+             "Neither the game's window nor its box asks for attention");
+
+    // Back in the game, by its window: the box, shown again as the game's modal box, takes the
+    // keys.
+    X_VERIFY(FWindow.Steps({QStringLiteral("windowactivate"), QString::number(FWindow.Id())}));
+    QVERIFY2(QTest::qWaitFor(
+                     [] {
+                         const QList<xcb_window_t> boxes = XWindow::Named(BoxCaption());
+                         return boxes.size() == 1 && XWindow::ActiveWindow() == boxes.first();
+                     },
+                     ScreenTimeout),
+             "The box did not become active once the game was");
+    X_VERIFY(BoxStaysOpen(500));
+    X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
+    X_VERIFY(DismissBox(box));
+    QCOMPARE(FOther->Typed(), QStringLiteral("ok \n"));
+}
+
+// Each request a window manager may make of a window: the fixed-size window stays as it is.
+void TestBureau::windowKeepsItsSize_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("request");
+    const auto state = [](const char *change) {
+        return QStringList {QStringLiteral("-i"), QStringLiteral("-r"), QStringLiteral("%1"),
+                            QStringLiteral("-b"), QLatin1String(change)};
+    };
+    QTest::newRow("fullscreen") << QStringLiteral("wmctrl") << state("add,fullscreen");
+    QTest::newRow("maximised") << QStringLiteral("wmctrl")
+                               << state("add,maximized_vert,maximized_horz");
+}
+
+void TestBureau::windowKeepsItsSize()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, request);
+    const QRect before = FWindow.Frame();
+    request.replaceInStrings(QStringLiteral("%1"), QString::number(FWindow.Id()));
+    X_VERIFY(RunTool(tool, request));
+
+    const auto asBefore = [&]() -> QString {
+        if (QString why = FWindow.Locate(); !why.isEmpty()) {
+            return why;
+        }
+        if (FWindow.Frame() != before) {
+            const QRect now = FWindow.Geometry();
+            return QStringLiteral("the window is now %1x%2 at %3,%4")
+                    .arg(now.width())
+                    .arg(now.height())
+                    .arg(now.x())
+                    .arg(now.y());
+        }
+        for (const char *state : {"_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MAXIMIZED_VERT",
+                                  "_NET_WM_STATE_MAXIMIZED_HORZ"}) {
+            if (FWindow.HasState(state)) {
+                return QStringLiteral("the window is in the state %1").arg(state);
+            }
+        }
+        return Mismatch(ReadGrid(FWindow.Shot()), Board {}, EmptyDropRow());
+    };
+    // The window manager answers at once; the window may take a moment to come back.
+    QString why;
+    if (!QTest::qWaitFor([&] { return (why = asBefore()).isEmpty(); }, ScreenTimeout)) {
+        X_VERIFY(why);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1500) {
+        X_VERIFY(Reason(QStringLiteral("after %1 ms").arg(clock.elapsed()), asBefore()));
+        QTest::qWait(50);
+    }
+}
+
+// The game's window destroyed by another program: with no window left, the program ends, and
+// says why in one line.
+void TestBureau::destroyedWindowEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("idle") << QString();
+    QTest::newRow("during a fall") << QStringLiteral("fall");
+    QTest::newRow("with the box open") << QStringLiteral("box");
+}
+
+void TestBureau::destroyedWindowEndsTheProgram()
+{
+    QFETCH(QString, when);
+    const QStringList destroy {QStringLiteral("windowclose"), QString::number(FWindow.Id())};
+    if (when == QLatin1String("fall")) {
+        X_VERIFY(PlayToTheLastMove(Click() << destroy));
+    } else {
+        if (when == QLatin1String("box")) {
+            X_VERIFY(PlayToTheLastMove(Click()));
+            XWindow box;
+            X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
+        }
+        NewErrorOutput();
+        X_VERIFY(FWindow.Steps(destroy));
+    }
+    QVERIFY2(FProgram.waitForFinished(ExitTimeout), "The program did not end");
+    QCOMPARE(FProgram.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(FProgram.exitCode(), 1);
+    const QString said = NewErrorOutput();
+    static const QRegularExpression oneLine(
+            QStringLiteral("^[^\n]*window[^\n]*destroyed[^\n]*\n$"));
+    QVERIFY2(oneLine.match(said).hasMatch(),
+             qPrintable(QStringLiteral("the program said:\n") + said));
+}
+
+QTEST_MAIN(TestBureau)
+#include "tst_bureau.moc"
