@@ -207,7 +207,7 @@ QString TestBureau::PlayToTheLastMove(const QStringList &lastSteps)
             return why;
         }
     }
-    return FGame.Play(WinningColumn, lastSteps, true);
+    return FGame.Play(WinningColumn, lastSteps, ScreenGame::Then::Returns);
 }
 
 QString TestBureau::NewErrorOutput()

@@ -5,6 +5,7 @@
 // screenshots/ in the working directory, named by step.
 
 #include "GameScreen.h"
+#include "ScreenGame.h"
 #include "XWindow.h"
 
 #include "ui/Version.h"
@@ -29,16 +30,6 @@
 
 namespace {
 
-// Timeouts are generous: the program may run under AddressSanitizer, several times slower.
-constexpr int WindowTimeout = 60'000; // the window to appear
-constexpr int ScreenTimeout = 30'000; // the screen to show what an action leads to
-constexpr int ExitTimeout = 60'000; // the program to end once asked to
-
-const QString Caption = QString::fromUtf8(OmselCaption);
-// The program's title, which captions its message boxes.
-const QString MessageCaption
-        = vcl::TApplication::TitleFromProgramName(qEnvironmentVariable("OMSEL_PROGRAM"));
-constexpr QSize ClientSize(613, 292);
 constexpr QPoint ExpectedPlace(294, 118);
 
 using Icon = QMap<int, QImage>;
@@ -79,33 +70,6 @@ Icon WindowIconImages(const XWindow &window)
         at += 2 + qint64(width) * height;
     }
     return images;
-}
-
-// Return presses the end-of-game box's OK button once the box has the keyboard focus.
-QString DismissBox(XWindow &box)
-{
-    for (const QString &why : {box.Focus(), box.Key(QStringLiteral("Return"))}) {
-        if (!why.isEmpty()) {
-            return why;
-        }
-    }
-    const bool gone = QTest::qWaitFor([] { return XWindow::Named(MessageCaption).isEmpty(); },
-                                      ScreenTimeout);
-    return gone ? QString() : QStringLiteral("the end-of-game box is still there");
-}
-
-// Why the end-of-game box did not stay open for this long; empty when it did.
-QString BoxStaysOpen(int duration)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < duration) {
-        if (XWindow::Named(MessageCaption).size() != 1) {
-            return QStringLiteral("the end-of-game box went after %1 ms").arg(clock.elapsed());
-        }
-        QTest::qWait(50);
-    }
-    return {};
 }
 
 // The mark Qt's Fusion style puts on an OK button, at the size a button draws it.
@@ -162,33 +126,14 @@ private slots:
 private:
     using Check = XWindow::Check;
 
-    // How a move is followed: until the token has landed and the turn passed; until it has
-    // landed in the column played, when it wins (the box may come over the rest of the board
-    // at once); or not at all, to act while it falls.
-    enum class Then { Lands, Wins, Returns };
-
-    // Starts a game with the pointer over column 0, and reads who moves first there.
-    QString StartGame();
-    // The next move, into a column that is not full, made by xdotool steps: the player to move
-    // shows above the column first; as the token falls to the lowest free cell of that column,
-    // nothing else changes.
-    QString Play(int column, const QStringList &steps, Then then = Then::Lands);
-    QString Play(int column, Then then = Then::Lands)
-    {
-        return Play(column, {QStringLiteral("click"), QStringLiteral("1")}, then);
-    }
-
     QProcess FProgram;
     XWindow FWindow;
     bool FFailed = false;
 
-    // The game: who moves first (1 for X, 2 for O), the names, the board.
-    int FFirst = 0;
+    // The game, and the players' names.
+    ScreenGame FGame {FWindow};
     const QString FName1 = QStringLiteral("Alice");
     const QString FName2 = QStringLiteral("Bob");
-    Board FBoard {};
-    int FMoves = 0;
-    QElapsedTimer FSinceLanding;
     // Where the first end-of-game box opened, over the window in its first place.
     QRect FBoxPlace;
 };
@@ -214,9 +159,9 @@ void TestProgramme::initTestCase()
                                                         : QString();
     };
 
-    X_VERIFY(FWindow.Find(Caption, WindowTimeout));
-    QCOMPARE(FWindow.Caption(), Caption);
-    QCOMPARE(FWindow.Geometry().size(), ClientSize);
+    X_VERIFY(FWindow.Find(GameCaption(), WindowTimeout));
+    QCOMPARE(FWindow.Caption(), GameCaption());
+    QCOMPARE(FWindow.Geometry().size(), GameClientSize);
     QCOMPARE(FWindow.Geometry().topLeft(), ExpectedPlace);
 }
 
@@ -313,7 +258,7 @@ void TestProgramme::newGameBlinksAboveThePointer()
         return [this, column, tokens](const QImage &screen) {
             const Grid grid = ReadGrid(screen);
             for (const Token token : tokens) {
-                if (Mismatch(grid, FBoard, Showing(column, token)).isEmpty()) {
+                if (Mismatch(grid, FGame.Shown, Showing(column, token)).isEmpty()) {
                     return QString();
                 }
             }
@@ -324,14 +269,14 @@ void TestProgramme::newGameBlinksAboveThePointer()
     };
     const auto hidden = [this](int column) -> Check {
         return [this, column](const QImage &screen) {
-            return Mismatch(ReadGrid(screen), FBoard, EmptyDropRow()).isEmpty()
+            return Mismatch(ReadGrid(screen), FGame.Shown, EmptyDropRow()).isEmpty()
                     ? QString()
                     : QStringLiteral("the token above column %1 still shows").arg(column);
         };
     };
     const auto only = [this](DropRow drop) -> Check {
         return [this, drop](const QImage &screen) {
-            return Mismatch(ReadGrid(screen), FBoard, drop);
+            return Mismatch(ReadGrid(screen), FGame.Shown, drop);
         };
     };
 
@@ -339,8 +284,8 @@ void TestProgramme::newGameBlinksAboveThePointer()
     X_VERIFY(FWindow.WaitUntil(shown(1, {Token::X, Token::O}), &image,
                                only(Hovering({Token::X, Token::O}))));
     const Token first = ReadGrid(image)[1][0];
-    FFirst = first == Token::X ? 1 : 2;
-    qInfo("Player %d (%c) moves first", FFirst, Letter(first));
+    FGame.First = first == Token::X ? 1 : 2;
+    qInfo("Player %d (%c) moves first", FGame.First, Letter(first));
     FWindow.Save(image, QStringLiteral("token-shown-above-column-1"));
 
     X_VERIFY(FWindow.WaitUntil(hidden(1), &image, only(Blinking(1, first))));
@@ -358,10 +303,12 @@ void TestProgramme::newGameBlinksAboveThePointer()
 // in a column.
 void TestProgramme::fullGameToAWin()
 {
-    QVERIFY(FFirst == 1 || FFirst == 2);
+    QVERIFY(FGame.First == 1 || FGame.First == 2);
     const QList<int> moves {0, 2, 0, 2, 0, 2, 0};
     for (qsizetype move = 0; move < moves.size(); ++move) {
-        X_VERIFY(Play(moves[move], move + 1 == moves.size() ? Then::Wins : Then::Lands));
+        X_VERIFY(FGame.Play(moves[move],
+                            move + 1 == moves.size() ? ScreenGame::Then::Wins
+                                                     : ScreenGame::Then::Lands));
     }
 }
 
@@ -370,14 +317,14 @@ void TestProgramme::fullGameToAWin()
 void TestProgramme::winnerIsAnnounced()
 {
     XWindow box;
-    X_VERIFY(box.Find(MessageCaption, ScreenTimeout));
+    X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
     const QRect place = box.Geometry();
     FBoxPlace = place;
 
     // Its text: the winner's name on its first line, then "is the winner !", in the
     // application's font; the text is read once the box is drawn.
-    const QString winner = FFirst == 1 ? FName1 : FName2;
-    const QString loser = FFirst == 1 ? FName2 : FName1;
+    const QString winner = FGame.First == 1 ? FName1 : FName2;
+    const QString loser = FGame.First == 1 ? FName2 : FName1;
     const QString line = QStringLiteral("is the winner !");
     const QFont font = QGuiApplication::font();
     double winnerMatch = 255;
@@ -416,11 +363,11 @@ void TestProgramme::winnerIsAnnounced()
              qPrintable(QStringLiteral("image-format plugins loaded: ") + plugins.join(u' ')));
 
     X_VERIFY(DismissBox(box));
-    QCOMPARE(XWindow::Named(Caption), QList<xcb_window_t> {FWindow.Id()});
+    QCOMPARE(XWindow::Named(GameCaption()), QList<xcb_window_t> {FWindow.Id()});
 
     QImage image;
     const auto final = [this](const QImage &screen) {
-        return Mismatch(ReadGrid(screen), FBoard, EmptyDropRow());
+        return Mismatch(ReadGrid(screen), FGame.Shown, EmptyDropRow());
     };
     X_VERIFY(FWindow.WaitUntil(final, &image));
     FWindow.Save(image, QStringLiteral("after-the-message"));
@@ -439,7 +386,7 @@ void TestProgramme::noMoveAfterTheGame()
     X_VERIFY(FWindow.ClickAt(OverColumn(6)));
 
     const auto unchanged = [this](const QImage &screen) {
-        return Mismatch(ReadGrid(screen), FBoard, EmptyDropRow());
+        return Mismatch(ReadGrid(screen), FGame.Shown, EmptyDropRow());
     };
     const auto typed = [this](const QImage &screen) {
         return NameBoxMismatch(screen, NameBox2, FName2 + QLatin1Char('2'));
@@ -450,127 +397,17 @@ void TestProgramme::noMoveAfterTheGame()
     X_VERIFY(FWindow.StaysSo(unchanged, 1500));
 }
 
-QString TestProgramme::StartGame()
-{
-    FBoard = {};
-    FMoves = 0;
-    FSinceLanding.invalidate();
-    if (QString why = FWindow.ClickAt(NewGameButton.center()); !why.isEmpty()) {
-        return why;
-    }
-    if (QString why = FWindow.MoveTo(OverColumn(0)); !why.isEmpty()) {
-        return why;
-    }
-    const auto shown = [this](const QImage &screen) {
-        const Grid grid = ReadGrid(screen);
-        for (const Token token : {Token::X, Token::O}) {
-            if (Mismatch(grid, FBoard, Showing(0, token)).isEmpty()) {
-                return QString();
-            }
-        }
-        return QStringLiteral("no token shows above column 0\n%1").arg(Describe(grid));
-    };
-    QImage image;
-    if (QString why = FWindow.WaitUntil(shown, &image); !why.isEmpty()) {
-        return why;
-    }
-    FFirst = ReadGrid(image)[0][0] == Token::X ? 1 : 2;
-    return {};
-}
-
-QString TestProgramme::Play(int column, const QStringList &steps, Then then)
-{
-    const int player = FMoves++ % 2 == 0 ? FFirst : 3 - FFirst;
-    const Token token = TokenOf(player);
-    const Token next = TokenOf(3 - player);
-    const QString step = QStringLiteral("move %1 (%2 in column %3)")
-                                 .arg(FMoves)
-                                 .arg(QLatin1Char(Letter(token)))
-                                 .arg(column);
-    int landing = Rows - 1;
-    while (landing >= 0 && FBoard[column][landing] != Token::None) {
-        --landing;
-    }
-    if (landing < 0) {
-        return Reason(step, QStringLiteral("the column is full"));
-    }
-
-    if (QString why = FWindow.MoveTo(OverColumn(column)); !why.isEmpty()) {
-        return why;
-    }
-    const auto ready = [this, column, token](const QImage &screen) {
-        return Mismatch(ReadGrid(screen), FBoard, Showing(column, token));
-    };
-    const auto waiting = [this, token](const QImage &screen) {
-        return Mismatch(ReadGrid(screen), FBoard, Hovering({token}));
-    };
-    if (QString why = FWindow.WaitUntil(ready, nullptr, waiting); !why.isEmpty()) {
-        return Reason(QStringLiteral("before ") + step, why);
-    }
-    // The program ignores a move less than 100 ms after the previous one ended, which was before
-    // the token was seen landing: this leaves a wide margin.
-    while (FSinceLanding.isValid() && FSinceLanding.elapsed() < 300) {
-        QTest::qWait(10);
-    }
-    if (QString why = FWindow.Steps(steps); !why.isEmpty()) {
-        return why;
-    }
-    const Board before = FBoard;
-    FBoard[column][landing] = token;
-    if (then == Then::Returns) {
-        return {};
-    }
-
-    // The last move ends the game, and the message box may come over the board's right part at
-    // once: the column played alone is read then, the whole board once the box is gone.
-    Check landed;
-    Check falling;
-    if (then == Then::Wins) {
-        landed = [this, column](const QImage &screen) {
-            Grid part {};
-            part[column] = ReadGrid(screen)[column];
-            Board board {};
-            board[column] = FBoard[column];
-            return Mismatch(part, board, EmptyDropRow());
-        };
-        falling = [before, column, landing, token](const QImage &screen) {
-            Grid part {};
-            part[column] = ReadGrid(screen)[column];
-            return FallMismatch(part, before, column, landing, token, Token::None);
-        };
-    } else {
-        landed = [this, column, next](const QImage &screen) {
-            return Mismatch(ReadGrid(screen), FBoard, Blinking(column, next));
-        };
-        falling = [before, column, landing, token, next](const QImage &screen) {
-            const Grid grid = ReadGrid(screen);
-            const QString outside = Mismatch(grid, before, EmptyDropRow(), column);
-            return outside.isEmpty() ? FallMismatch(grid, before, column, landing, token, next)
-                                     : outside;
-        };
-    }
-    QImage image;
-    const QString why = FWindow.WaitUntil(landed, &image, falling);
-    FSinceLanding.start();
-    FWindow.Save(image,
-                 QStringLiteral("move-%1-%2-in-column-%3")
-                         .arg(FMoves)
-                         .arg(QLatin1Char(Letter(token)))
-                         .arg(column));
-    return Reason(step, why);
-}
-
 // A key held over the board drops one token, however long the keyboard repeats it. Return held
 // through the move that wins, and after the box has opened, leaves the box open; a fresh press
 // dismisses it.
 void TestProgramme::heldKeysPlayOnceAndLeaveTheBoxOpen()
 {
-    X_VERIFY(StartGame());
+    X_VERIFY(FGame.Start());
     // The click gives the board the keyboard focus.
-    X_VERIFY(Play(0));
-    X_VERIFY(Play(0, {QStringLiteral("keydown"), QStringLiteral("space")}));
+    X_VERIFY(FGame.Play(0));
+    X_VERIFY(FGame.Play(0, {QStringLiteral("keydown"), QStringLiteral("space")}));
     const auto unchanged = [this](const QImage &screen) {
-        return Mismatch(ReadGrid(screen), FBoard, Blinking(0, TokenOf(FFirst)));
+        return Mismatch(ReadGrid(screen), FGame.Shown, Blinking(0, TokenOf(FGame.First)));
     };
     const QString heldInVain = FWindow.StaysSo(unchanged, 2500);
     X_VERIFY(FWindow.Release(QStringLiteral("space")));
@@ -578,18 +415,19 @@ void TestProgramme::heldKeysPlayOnceAndLeaveTheBoxOpen()
     FWindow.Save(FWindow.Shot(), QStringLiteral("space-held-over-column-0"));
 
     for (const int column : {1, 1, 2, 2}) {
-        X_VERIFY(Play(column));
+        X_VERIFY(FGame.Play(column));
     }
-    X_VERIFY(Play(3, {QStringLiteral("keydown"), QStringLiteral("Return")}, Then::Returns));
+    X_VERIFY(FGame.Play(3, {QStringLiteral("keydown"), QStringLiteral("Return")},
+                        ScreenGame::Then::Returns));
     XWindow box;
-    const QString found = box.Find(MessageCaption, ScreenTimeout);
+    const QString found = box.Find(BoxCaption(), ScreenTimeout);
     const QString openWhileHeld = found.isEmpty() ? BoxStaysOpen(1500) : found;
     X_VERIFY(FWindow.Release(QStringLiteral("Return")));
     X_VERIFY(openWhileHeld);
     X_VERIFY(BoxStaysOpen(500));
     X_VERIFY(DismissBox(box));
     const auto final = [this](const QImage &screen) {
-        return Mismatch(ReadGrid(screen), FBoard, EmptyDropRow());
+        return Mismatch(ReadGrid(screen), FGame.Shown, EmptyDropRow());
     };
     X_VERIFY(FWindow.WaitUntil(final));
 }
@@ -599,9 +437,9 @@ void TestProgramme::heldKeysPlayOnceAndLeaveTheBoxOpen()
 void TestProgramme::pressesDuringTheLastFallLeaveTheBoxOpen()
 {
     QVERIFY(FBoxPlace.isValid());
-    X_VERIFY(StartGame());
+    X_VERIFY(FGame.Start());
     for (const int column : {0, 0, 1, 1, 2, 2}) {
-        X_VERIFY(Play(column));
+        X_VERIFY(FGame.Play(column));
     }
     QStringList steps {QStringLiteral("click"),  QStringLiteral("1"),   QStringLiteral("key"),
                        QStringLiteral("Return"), QStringLiteral("key"), QStringLiteral("space")};
@@ -611,12 +449,12 @@ void TestProgramme::pressesDuringTheLastFallLeaveTheBoxOpen()
         steps << QStringLiteral("mousemove") << QString::number(x) << QString::number(y)
               << QStringLiteral("click") << QStringLiteral("1");
     }
-    X_VERIFY(Play(3, steps, Then::Returns));
-    if (!XWindow::Named(MessageCaption).isEmpty()) {
+    X_VERIFY(FGame.Play(3, steps, ScreenGame::Then::Returns));
+    if (!XWindow::Named(BoxCaption()).isEmpty()) {
         QSKIP("The presses took longer than the fall, so they may have come on the box");
     }
     XWindow box;
-    X_VERIFY(box.Find(MessageCaption, ScreenTimeout));
+    X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
     X_VERIFY(BoxStaysOpen(1500));
     X_VERIFY(DismissBox(box));
 }
@@ -626,9 +464,9 @@ void TestProgramme::pressesDuringTheLastFallLeaveTheBoxOpen()
 void TestProgramme::boxOpensOverTheWindowWhereItIsNow()
 {
     QVERIFY(FBoxPlace.isValid());
-    X_VERIFY(StartGame());
+    X_VERIFY(FGame.Start());
     for (const int column : {0, 0, 1, 1, 2, 2}) {
-        X_VERIFY(Play(column));
+        X_VERIFY(FGame.Play(column));
     }
     QWindow elsewhere;
     elsewhere.setGeometry(1000, 850, 120, 80);
@@ -636,18 +474,18 @@ void TestProgramme::boxOpensOverTheWindowWhereItIsNow()
     QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
     const QPoint firstPlace = FWindow.Geometry().topLeft();
     const QPoint moved = firstPlace + QPoint(-150, 200);
-    X_VERIFY(Play(3,
-                  {QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("windowfocus"),
-                   QString::number(elsewhere.winId()), QStringLiteral("windowmove"),
-                   QString::number(FWindow.Id()), QString::number(moved.x()),
-                   QString::number(moved.y())},
-                  Then::Returns));
-    if (!XWindow::Named(MessageCaption).isEmpty()) {
+    X_VERIFY(FGame.Play(3,
+                        {QStringLiteral("click"), QStringLiteral("1"),
+                         QStringLiteral("windowfocus"), QString::number(elsewhere.winId()),
+                         QStringLiteral("windowmove"), QString::number(FWindow.Id()),
+                         QString::number(moved.x()), QString::number(moved.y())},
+                        ScreenGame::Then::Returns));
+    if (!XWindow::Named(BoxCaption()).isEmpty()) {
         QSKIP("Switching away took longer than the fall");
     }
     XWindow box;
-    X_VERIFY(box.Find(MessageCaption, ScreenTimeout));
-    X_VERIFY(FWindow.Find(Caption, ScreenTimeout));
+    X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
+    X_VERIFY(FWindow.Find(GameCaption(), ScreenTimeout));
     const QRect window = FWindow.Geometry();
     FWindow.Save(XWindow::Screen(window.united(box.Geometry())),
                  QStringLiteral("box-over-the-moved-window"));
@@ -655,7 +493,7 @@ void TestProgramme::boxOpensOverTheWindowWhereItIsNow()
     QCOMPARE(box.Property("WM_TRANSIENT_FOR", "WINDOW"), QList<quint32> {FWindow.Id()});
     // Qt places a box a little off the exact centre: the same offset as over the first place.
     const QPoint off = box.Geometry().center() - window.center();
-    const QPoint first = FBoxPlace.center() - QRect(firstPlace, ClientSize).center();
+    const QPoint first = FBoxPlace.center() - QRect(firstPlace, GameClientSize).center();
     QVERIFY2((off - first).manhattanLength() <= 1,
              qPrintable(QStringLiteral("the box's centre is %1, %2 pixels off the window's, the "
                                        "first box's %3, %4")

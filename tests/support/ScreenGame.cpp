@@ -70,38 +70,84 @@ QString ScreenGame::Start()
     return {};
 }
 
-QString ScreenGame::Play(int column, const QStringList &steps, bool last)
+QString ScreenGame::Play(int column, const QStringList &steps, Then then)
 {
     const int player = FMoves++ % 2 == 0 ? First : 3 - First;
     const Token token = TokenOf(player);
-    const auto ready = [this, column, token](const QImage &screen) {
-        return Mismatch(ReadGrid(screen), Shown, Showing(column, token));
-    };
+    const Token next = TokenOf(3 - player);
+    const QString step = QStringLiteral("move %1 (%2 in column %3)")
+                                 .arg(FMoves)
+                                 .arg(QLatin1Char(Letter(token)))
+                                 .arg(column);
+    int landing = Rows - 1;
+    while (landing >= 0 && Shown[column][landing] != Token::None) {
+        --landing;
+    }
+    if (landing < 0) {
+        return Reason(step, QStringLiteral("the column is full"));
+    }
+
     if (QString why = FWindow.MoveTo(OverColumn(column)); !why.isEmpty()) {
         return why;
     }
-    if (QString why = FWindow.WaitUntil(ready); !why.isEmpty()) {
-        return Reason(QStringLiteral("before the move"), why);
+    const auto ready = [this, column, token](const QImage &screen) {
+        return Mismatch(ReadGrid(screen), Shown, Showing(column, token));
+    };
+    const auto waiting = [this, token](const QImage &screen) {
+        return Mismatch(ReadGrid(screen), Shown, Hovering({token}));
+    };
+    if (QString why = FWindow.WaitUntil(ready, nullptr, waiting); !why.isEmpty()) {
+        return Reason(QStringLiteral("before ") + step, why);
     }
-    // The program ignores a move less than 100 ms after the previous one ended.
+    // The program ignores a move less than 100 ms after the previous one ended, which was before
+    // the token was seen landing: this leaves a wide margin.
     while (FSinceLanding.isValid() && FSinceLanding.elapsed() < 300) {
         QTest::qWait(10);
     }
     if (QString why = FWindow.Steps(steps); !why.isEmpty()) {
         return why;
     }
-    int landing = Rows - 1;
-    while (landing > 0 && Shown[column][landing] != Token::None) {
-        --landing;
-    }
+    const Board before = Shown;
     Shown[column][landing] = token;
-    if (last) {
+    if (then == Then::Returns) {
         return {};
     }
-    const auto landed = [this, column, player](const QImage &screen) {
-        return Mismatch(ReadGrid(screen), Shown, Blinking(column, TokenOf(3 - player)));
-    };
-    const QString why = FWindow.WaitUntil(landed);
+
+    // The last move ends the game, and the message box may come over the board's right part at
+    // once: the column played alone is read then, the whole board once the box is gone.
+    XWindow::Check landed;
+    XWindow::Check falling;
+    if (then == Then::Wins) {
+        landed = [this, column](const QImage &screen) {
+            Grid part {};
+            part[column] = ReadGrid(screen)[column];
+            Board board {};
+            board[column] = Shown[column];
+            return Mismatch(part, board, EmptyDropRow());
+        };
+        falling = [before, column, landing, token](const QImage &screen) {
+            Grid part {};
+            part[column] = ReadGrid(screen)[column];
+            return FallMismatch(part, before, column, landing, token, Token::None);
+        };
+    } else {
+        landed = [this, column, next](const QImage &screen) {
+            return Mismatch(ReadGrid(screen), Shown, Blinking(column, next));
+        };
+        falling = [before, column, landing, token, next](const QImage &screen) {
+            const Grid grid = ReadGrid(screen);
+            const QString outside = Mismatch(grid, before, EmptyDropRow(), column);
+            return outside.isEmpty() ? FallMismatch(grid, before, column, landing, token, next)
+                                     : outside;
+        };
+    }
+    QImage image;
+    const QString why = FWindow.WaitUntil(landed, &image, falling);
     FSinceLanding.start();
-    return why;
+    FWindow.Save(image,
+                 QStringLiteral("move-%1-%2-in-column-%3")
+                         .arg(FMoves)
+                         .arg(QLatin1Char(Letter(token)))
+                         .arg(column));
+    return Reason(step, why);
 }

@@ -32,16 +32,22 @@ QString BoxStaysOpen(int duration);
 class ScreenGame
 {
 public:
+    // How a move is followed: until the token has landed and the turn passed; until it has
+    // landed in the column played, when it wins (the box may come over the rest of the board
+    // at once); or not at all, to act while it falls.
+    enum class Then { Lands, Wins, Returns };
+
     explicit ScreenGame(XWindow &window) : FWindow(window) { }
 
     // Starts a game with the pointer over column 0, and reads who moves first there.
     QString Start();
-    // The next move, into a column, made by xdotool steps; unless it ends the game, waits until
-    // the token has landed.
-    QString Play(int column, const QStringList &steps, bool last = false);
-    QString Play(int column)
+    // The next move, into a column that is not full, made by xdotool steps: the player to move
+    // shows above the column first; as the token falls to the lowest free cell of that column,
+    // nothing else changes. Each landing is saved as a screenshot.
+    QString Play(int column, const QStringList &steps, Then then = Then::Lands);
+    QString Play(int column, Then then = Then::Lands)
     {
-        return Play(column, {QStringLiteral("click"), QStringLiteral("1")});
+        return Play(column, {QStringLiteral("click"), QStringLiteral("1")}, then);
     }
 
     // Who moves first (1 for X, 2 for O), and what the board should show.
