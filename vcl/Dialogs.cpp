@@ -180,11 +180,6 @@ private:
     }
 };
 
-QMessageBox *NewBox(QWidget *owner)
-{
-    return new TMessageBox(owner);
-}
-
 // One box is made for its window and shown again at every call: each new box would have the
 // style draw its pixmaps afresh into the pixmap cache, which grew game after game. A box asked
 // for while that one is open, or with no window to belong to, is made for the call alone.
@@ -198,7 +193,7 @@ QMessageBox *KeptBox(QWidget *owner)
         delete kept;
     }
     if (!kept) {
-        kept = NewBox(owner);
+        kept = new TMessageBox(owner);
     }
     return kept;
 }
@@ -302,7 +297,7 @@ void ShowBox(QMessageBox::Icon icon, const QString &text)
     QPointer<QMessageBox> box = KeptBox(owner);
     const bool once = !box;
     if (once) {
-        box = NewBox(owner);
+        box = new TMessageBox(owner);
     }
     box->setIcon(icon);
     box->setText(text);
