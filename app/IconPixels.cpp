@@ -47,11 +47,12 @@ void WriteSource(const QMap<int, QImage> &images, QTextStream &out)
         }
         out << "\n};\n\n";
     }
-    out << "const vcl::TIconImage Images[] = {\n";
+    out << "const desktop::TIconImage Images[] = {\n";
     for (int size : images.keys()) {
         out << "    {" << size << ", Pixels" << size << "},\n";
     }
-    out << "};\n\n} // namespace\n\nconst std::span<const vcl::TIconImage> ProgramIcon(Images);\n";
+    out << "};\n\n} // namespace\n\nconst std::span<const desktop::TIconImage> "
+           "ProgramIcon(Images);\n";
 }
 
 } // namespace

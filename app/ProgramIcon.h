@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "vcl/Forms.h"
+#include "desktop/Look.h"
 
 #include <span>
 
 // The images of assets/OmselDravik.ico, compiled in at build time.
-extern const std::span<const vcl::TIconImage> ProgramIcon;
+extern const std::span<const desktop::TIconImage> ProgramIcon;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int PionsParJoueur = 21;
 constexpr int DureeEtapeChute = 100; // milliseconds
 
 // A player as assistive technology names them: the name and the token, or only the token for a
@@ -75,7 +74,7 @@ void TJoueur::Preparer(const QString &Nom, int Numero)
 {
     SetNom(Nom);
     FNumero = Numero;
-    FPionsRestants = PionsParJoueur;
+    FPionsRestants = Regles::PionsParJoueur;
 }
 
 // The token count never refuses a move: it only tells when the board is full.
@@ -114,14 +113,9 @@ void TPlateau::NouvellePartie(const QString &Nom1, const QString &Nom2, int Prem
     FGrille.Announce(QStringLiteral("Nouvelle partie : %1 commence.").arg(Qui(Joueur(Premier))));
 }
 
-// Tokens stack without gaps, so the last empty cell above the first occupied one is the lowest.
 int TPlateau::LigneLibre(int Colonne) const
 {
-    int ligne = -1;
-    for (int l = 0; l < Lignes && Case(Colonne, l) == 0; ++l) {
-        ligne = l;
-    }
-    return ligne;
+    return Regles::LigneLibre(FCases, Colonne);
 }
 
 void TPlateau::JouerCoup()
@@ -141,7 +135,7 @@ void TPlateau::JouerCoup()
     const int fin = TesterFin();
     QString annonce = DescriptionDuCoup(joueur, FDernierCoup) + QLatin1Char('.');
     if (fin == 0) {
-        FJoueurCourant = FJoueurCourant % 2 + 1;
+        FJoueurCourant = Regles::JoueurSuivant(FJoueurCourant);
         annonce += QStringLiteral(" À %1 de jouer.").arg(Qui(Joueur(FJoueurCourant)));
     }
     // Told before the end-of-game box opens: the box tells the end itself.
@@ -178,34 +172,10 @@ void TPlateau::AnnulerCoup(TJoueur &Joueur, QPoint CoupPrecedent)
     FDernierCoup = CoupPrecedent;
 }
 
-// Only lines through the last token can have been completed by it. A line of four or more
-// needs three of its tokens next to it, on either side.
 int TPlateau::TesterFin() const
 {
-    for (std::size_t k = 0; k < Directions.size(); k += 2) {
-        if (Alignes(Directions[k]) + Alignes(Directions[k + 1]) >= 3) {
-            return FJoueurCourant;
-        }
-    }
-    const bool plein = Joueur(1).PionsRestants() == 0 && Joueur(2).PionsRestants() == 0;
-    return plein ? -1 : 0;
-}
-
-// How many of the last token's own tokens follow it in one direction, looking three cells
-// ahead at most; an empty cell, the other player's token or the board's edge stops the count.
-int TPlateau::Alignes(TDirection Direction) const
-{
-    const int pion = Case(FDernierCoup.x(), FDernierCoup.y());
-    int compte = 0;
-    for (int k = 1; k <= 3; ++k) {
-        const int x = FDernierCoup.x() + k * Direction.dx;
-        const int y = FDernierCoup.y() + k * Direction.dy;
-        if (x < 0 || x >= Colonnes || y < 0 || y >= Lignes || Case(x, y) != pion) {
-            break;
-        }
-        ++compte;
-    }
-    return compte;
+    return Regles::TesterFin(FCases, {FDernierCoup.x(), FDernierCoup.y()}, FJoueurCourant,
+                             Joueur(1).PionsRestants() + Joueur(2).PionsRestants());
 }
 
 void TPlateau::FinPartie(const QString &Message)

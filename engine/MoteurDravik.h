@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "rules/Regles.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Grids.h"
 
@@ -16,18 +17,6 @@ QString TexteDuPion(int Numero);
 // How assistive technology names a grid cell showing this text: its token or "vide", and its
 // place; a token in the drop row is the one about to be dropped.
 QString NomDeCase(int col, int row, const QString &texte);
-
-// One step along a line of the board: dx columns to the right, dy rows downward.
-struct TDirection
-{
-    int dx;
-    int dy;
-};
-
-// Entries 2k and 2k+1 point opposite ways along one line: horizontal, vertical and the two
-// diagonals.
-inline constexpr std::array<TDirection, 8> Directions {
-        {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {-1, 1}, {1, -1}}};
 
 // A player: a name, a token number (1 or 2) and the tokens left to play in the current game.
 class TJoueur
@@ -55,14 +44,14 @@ private:
     int FPionsRestants = 0;
 };
 
-// The board of 7 columns by 6 rows, its two players and the rules, shown in a 7 by 7 string
-// grid whose top row is the drop row. Columns count from 0 on the left, rows from 0 at the top;
-// row -1 is the drop row. A cell holds a token number, 0 when empty.
+// The board of 7 columns by 6 rows and its two players, played by the rules and shown in a 7 by 7
+// string grid whose top row is the drop row. Columns count from 0 on the left, rows from 0 at the
+// top; row -1 is the drop row. A cell holds a token number, 0 when empty.
 class TPlateau
 {
 public:
-    static constexpr int Colonnes = 7;
-    static constexpr int Lignes = 6;
+    static constexpr int Colonnes = Regles::Colonnes;
+    static constexpr int Lignes = Regles::Lignes;
 
     TPlateau(vcl::TPanel &Panel, vcl::TStringGrid &Grille);
     TPlateau(const TPlateau &) = delete;
@@ -106,12 +95,11 @@ private:
 
     int &CaseRef(int Colonne, int Ligne);
     void AnnulerCoup(TJoueur &Joueur, QPoint CoupPrecedent);
-    int Alignes(TDirection Direction) const;
     void EffacerGrille();
 
     vcl::TPanel &FPanel;
     vcl::TStringGrid &FGrille;
-    std::array<std::array<int, Lignes>, Colonnes> FCases {};
+    Regles::TCases FCases {};
     QPoint FDernierCoup {0, 0};
     int FColonne = 3;
     int FJoueurCourant = 0;

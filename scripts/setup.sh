@@ -11,7 +11,7 @@ lean_packages=()
 packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation)
 # Qt's own texts in French (a name box's menu).
 packages+=(qt6-translations-l10n)
-# The X server is asked directly what Qt does not tell (vcl/WindowSystem).
+# The X server is asked directly what Qt does not tell (desktop/WindowSystem).
 packages+=(pkgconf libxcb1-dev)
 if [[ $mode == test || $mode == bench ]]; then
     packages+=(xvfb xauth xdotool valgrind)

@@ -2,10 +2,10 @@
 // How the board shows in the grid: token texts, clearing, the fall animation frame by frame and
 // the grid's pixels.
 
-#include "BoardPicture.h"
 #include "Ink.h"
 #include "MessageBoxWatcher.h"
 #include "PaintRecorder.h"
+#include "PlateauPicture.h"
 #include "ShownBoard.h"
 
 #include "vcl/Dialogs.h"
@@ -130,7 +130,7 @@ void TestAffichage::fall()
     QCoreApplication::processEvents();
     PaintRecorder painted(*board.Grille);
     QList<int> tokenRows;
-    board.runtime.OnSleep = [&] {
+    board.Runtime.OnSleep = [&] {
         const QStringList column = ColumnOf(*board.Grille, 0);
         QList<int> changed;
         for (int row = 0; row < column.size(); ++row) {
@@ -151,7 +151,7 @@ void TestAffichage::fall()
     board.Plateau.JouerCoup();
 
     QCOMPARE(tokenRows, tokenRowAtEachPause);
-    QCOMPARE(board.runtime.Pauses, std::vector<int>(tokenRowAtEachPause.size(), 100));
+    QCOMPARE(board.Runtime.Pauses, std::vector<int>(tokenRowAtEachPause.size(), 100));
     const int landing = int(tokenRowAtEachPause.size()) - 1;
     QCOMPARE(board.Grille->Cells(0, 0), QString());
     QCOMPARE(board.Grille->Cells(0, landing), QStringLiteral(" X"));
@@ -164,13 +164,13 @@ void TestAffichage::fallKeepsToItsSchedule()
 {
     ShownBoard board;
     board.Plateau.NouvellePartie(QStringLiteral("A"), QStringLiteral("B"), 1);
-    const std::chrono::milliseconds start = board.runtime.MonotonicNow();
-    board.runtime.OnSleep = [&board] { board.runtime.Advance(std::chrono::milliseconds(3)); };
+    const std::chrono::milliseconds start = board.Runtime.MonotonicNow();
+    board.Runtime.OnSleep = [&board] { board.Runtime.Advance(std::chrono::milliseconds(3)); };
 
     board.Plateau.JouerCoup();
 
-    QCOMPARE(board.runtime.Pauses, (std::vector<int> {100, 97, 97, 97, 97, 97, 97}));
-    QCOMPARE(board.runtime.MonotonicNow() - start, std::chrono::milliseconds(703));
+    QCOMPARE(board.Runtime.Pauses, (std::vector<int> {100, 97, 97, 97, 97, 97, 97}));
+    QCOMPARE(board.Runtime.MonotonicNow() - start, std::chrono::milliseconds(703));
 }
 
 // Cells 46 by 39 pixels drawn 48 and 41 apart inside a 2-pixel edge, the drop row one pale band,

@@ -18,7 +18,7 @@ namespace {
 // The grid's inner edge line in the highlight colour, all round.
 bool HasFocusCue(const GameWindow &window)
 {
-    const QImage shown = window.form.StringGrid->grab().toImage();
+    const QImage shown = window.Form().StringGrid->grab().toImage();
     const QRect inner = shown.rect().adjusted(1, 1, -1, -1);
     for (const QPoint at : {inner.topLeft(), inner.topRight(), inner.bottomLeft(),
                             inner.bottomRight(), QPoint(inner.left(), inner.center().y())}) {
@@ -70,11 +70,11 @@ private slots:
     void keyDuringTheFallIsToldAfterTheMove();
 
 private:
-    void Key(GameWindow &window, Qt::Key key) { QTest::keyClick(window.form.StringGrid, key); }
+    void Key(GameWindow &window, Qt::Key key) { QTest::keyClick(window.Form().StringGrid, key); }
     bool Activate(GameWindow &window)
     {
-        QApplication::setActiveWindow(&window.form);
-        return QTest::qWaitForWindowActive(&window.form);
+        QApplication::setActiveWindow(&window.Form());
+        return QTest::qWaitForWindowActive(&window.Form());
     }
     // The presses the keyboard repeats while a key is held down.
     void Repeat(GameWindow &window, Qt::Key key);
@@ -83,14 +83,14 @@ private:
 void TestClavier::Repeat(GameWindow &window, Qt::Key key)
 {
     QKeyEvent marked(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
-    QApplication::sendEvent(window.form.StringGrid, &marked);
+    QApplication::sendEvent(window.Form().StringGrid, &marked);
     // As the X server repeats: a release and a press at one moment, which Qt may leave unmarked.
     static quint64 moment = 1000;
     moment += 40;
     for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
         QKeyEvent unmarked(type, key, Qt::NoModifier);
         unmarked.setTimestamp(moment);
-        QApplication::sendEvent(window.form.StringGrid, &unmarked);
+        QApplication::sendEvent(window.Form().StringGrid, &unmarked);
     }
 }
 
@@ -176,8 +176,8 @@ void TestClavier::topRowKeysChooseByTheirPlace()
     const Qt::KeyboardModifiers modifiers = onKeypad ? Qt::KeypadModifier : Qt::NoModifier;
     QKeyEvent press(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, text);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, scanCode, 0, 0, text);
-    QApplication::sendEvent(window.form.StringGrid, &press);
-    QApplication::sendEvent(window.form.StringGrid, &release);
+    QApplication::sendEvent(window.Form().StringGrid, &press);
+    QApplication::sendEvent(window.Form().StringGrid, &release);
     QCOMPARE(window.Plateau().Colonne(), to);
 }
 
@@ -193,14 +193,14 @@ void TestClavier::selectedColumnShowsTheTokenAtOnce()
 
     Key(window, Qt::Key_Right);
     QCOMPARE(window.DropRow(0), QString());
-    QCOMPARE(window.DropRow(1), TokenOf(2));
-    QVERIFY(window.form.Timer->RemainingTime() > 900);
+    QCOMPARE(window.DropRow(1), TexteDuPion(2));
+    QVERIFY(window.Form().Timer->RemainingTime() > 900);
 
     window.Tick();
     Key(window, Qt::Key_End);
     QCOMPARE(window.DropRow(6), QString());
     window.Tick();
-    QCOMPARE(window.DropRow(6), TokenOf(2));
+    QCOMPARE(window.DropRow(6), TexteDuPion(2));
 }
 
 void TestClavier::dropKeysPlayLikeAPress_data()
@@ -222,10 +222,10 @@ void TestClavier::dropKeysPlayLikeAPress()
     Key(window, key);
     QCOMPARE(window.Plateau().Case(2, 5), 1);
 
-    window.runtime.Advance(std::chrono::milliseconds(50));
+    window.Runtime().Advance(std::chrono::milliseconds(50));
     Key(window, key);
     QCOMPARE(window.Tokens(), 1);
-    window.runtime.Advance(std::chrono::milliseconds(50));
+    window.Runtime().Advance(std::chrono::milliseconds(50));
     Key(window, key);
     QCOMPARE(window.Plateau().Case(2, 4), 2);
 }
@@ -242,17 +242,17 @@ void TestClavier::heldKeyDropsOneToken()
     QFETCH(Qt::Key, key);
     GameWindow window;
     window.NewGame(1);
-    QTest::keyPress(window.form.StringGrid, key);
+    QTest::keyPress(window.Form().StringGrid, key);
     QCOMPARE(window.Tokens(), 1);
     for (int repeat = 0; repeat < 10; ++repeat) {
-        window.runtime.Advance(std::chrono::milliseconds(500));
+        window.Runtime().Advance(std::chrono::milliseconds(500));
         Repeat(window, key);
     }
-    QTest::keyRelease(window.form.StringGrid, key);
+    QTest::keyRelease(window.Form().StringGrid, key);
     QCOMPARE(window.Tokens(), 1);
     QCOMPARE(window.Plateau().JoueurCourant(), 2);
 
-    window.runtime.Advance(std::chrono::milliseconds(500));
+    window.Runtime().Advance(std::chrono::milliseconds(500));
     Key(window, key);
     QCOMPARE(window.Plateau().Case(3, 4), 2);
 }
@@ -272,7 +272,7 @@ void TestClavier::heldArrowKeepsMoving()
 void TestClavier::keysDoNothingWithoutAGame()
 {
     GameWindow window;
-    Announcements heard(*window.form.StringGrid);
+    Announcements heard(*window.Form().StringGrid);
     for (const Qt::Key key : {Qt::Key_Left, Qt::Key_End, Qt::Key_2, Qt::Key_Return}) {
         Key(window, key);
     }
@@ -285,19 +285,19 @@ void TestClavier::keysDoNothingWithoutAGame()
 void TestClavier::wholeGameFromTheKeyboard()
 {
     GameWindow window;
-    QApplication::setActiveWindow(&window.form);
-    QVERIFY(QTest::qWaitForWindowActive(&window.form));
-    window.runtime.Draws = {0};
+    QApplication::setActiveWindow(&window.Form());
+    QVERIFY(QTest::qWaitForWindowActive(&window.Form()));
+    window.Runtime().Draws = {0};
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), window.form.StringGrid);
+    QCOMPARE(QApplication::focusWidget(), window.Form().StringGrid);
     MessageBoxWatcher watcher;
     watcher.WhileOpen = [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Return); };
 
     for (const Qt::Key column :
          {Qt::Key_1, Qt::Key_2, Qt::Key_1, Qt::Key_2, Qt::Key_1, Qt::Key_2, Qt::Key_1}) {
-        window.runtime.Advance(std::chrono::milliseconds(500));
+        window.Runtime().Advance(std::chrono::milliseconds(500));
         QTest::keyClick(QApplication::focusWidget(), column);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
@@ -324,21 +324,21 @@ void TestClavier::focusedButtonTakesReturnAndEnter()
     GameWindow window;
     QVERIFY(Activate(window));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), window.form.ButtonNouvellePartie);
-    QSignalSpy clicks(window.form.ButtonNouvellePartie, &QPushButton::clicked);
-    window.runtime.Draws = {1, 0};
+    QCOMPARE(QApplication::focusWidget(), window.Form().ButtonNouvellePartie);
+    QSignalSpy clicks(window.Form().ButtonNouvellePartie, &QPushButton::clicked);
+    window.Runtime().Draws = {1, 0};
 
-    QTest::keyClick(window.form.ButtonNouvellePartie, key);
+    QTest::keyClick(window.Form().ButtonNouvellePartie, key);
     QCOMPARE(clicks.size(), 1);
     QCOMPARE(window.Plateau().JoueurCourant(), 2);
 
     for (int repeat = 0; repeat < 3; ++repeat) {
         QKeyEvent press(QEvent::KeyPress, key, {}, QString(), true);
         QKeyEvent release(QEvent::KeyRelease, key, {}, QString(), true);
-        QCoreApplication::sendEvent(window.form.ButtonNouvellePartie, &press);
-        QCoreApplication::sendEvent(window.form.ButtonNouvellePartie, &release);
+        QCoreApplication::sendEvent(window.Form().ButtonNouvellePartie, &press);
+        QCoreApplication::sendEvent(window.Form().ButtonNouvellePartie, &release);
     }
-    QTest::keyRelease(window.form.ButtonNouvellePartie, key);
+    QTest::keyRelease(window.Form().ButtonNouvellePartie, key);
     QCOMPARE(clicks.size(), 1);
 }
 
@@ -357,8 +357,8 @@ void TestClavier::returnElsewhereLeavesTheButton()
     QFETCH(Qt::Key, key);
     GameWindow window;
     QVERIFY(Activate(window));
-    QSignalSpy clicks(window.form.ButtonNouvellePartie, &QPushButton::clicked);
-    auto *control = window.form.findChild<QWidget *>(focus);
+    QSignalSpy clicks(window.Form().ButtonNouvellePartie, &QPushButton::clicked);
+    auto *control = window.Form().findChild<QWidget *>(focus);
     control->setFocus(Qt::TabFocusReason);
     QTest::keyClick(control, key);
     QCOMPARE(QApplication::focusWidget(), control);
@@ -372,13 +372,13 @@ void TestClavier::gridShowsItHasTheFocus()
 {
     GameWindow window;
     QVERIFY(Activate(window));
-    vcl::TStringGrid &grid = *window.form.StringGrid;
+    vcl::TStringGrid &grid = *window.Form().StringGrid;
     const auto look = [&grid] { return grid.grab().toImage(); };
 
     QVERIFY(grid.hasFocus());
     Key(window, Qt::Key_Home);
     const QImage focused = look();
-    window.form.EditJoueur1->setFocus();
+    window.Form().EditJoueur1->setFocus();
     QTRY_VERIFY(!grid.hasFocus());
     const QImage unfocused = look();
 
@@ -396,8 +396,8 @@ void TestClavier::mousePlayNeverShowsTheFocusCue()
     QVERIFY(Activate(window));
     QVERIFY(!HasFocusCue(window));
     window.NewGame(1);
-    QTest::mouseClick(window.form.StringGrid, Qt::LeftButton, {}, QPoint(100, 150));
-    QVERIFY(window.form.StringGrid->hasFocus());
+    QTest::mouseClick(window.Form().StringGrid, Qt::LeftButton, {}, QPoint(100, 150));
+    QVERIFY(window.Form().StringGrid->hasFocus());
     MessageBoxWatcher watcher;
     for (const int column : QuickWin) {
         window.PlayIn(column);
@@ -429,11 +429,11 @@ void TestClavier::firstKeyShowsTheFocusCue()
     GameWindow window;
     QVERIFY(Activate(window));
     window.NewGame(1);
-    QWidget *before = key == Qt::Key_Tab ? static_cast<QWidget *>(window.form.EditJoueur2)
-                                         : window.form.StringGrid;
+    QWidget *before = key == Qt::Key_Tab ? static_cast<QWidget *>(window.Form().EditJoueur2)
+                                         : window.Form().StringGrid;
     before->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(QApplication::focusWidget(), key);
-    QCOMPARE(QApplication::focusWidget(), window.form.StringGrid);
+    QCOMPARE(QApplication::focusWidget(), window.Form().StringGrid);
     QTRY_VERIFY(HasFocusCue(window));
 
     window.PlayIn(5);
@@ -443,7 +443,7 @@ void TestClavier::firstKeyShowsTheFocusCue()
 void TestClavier::everyControlHasAnAccessibleName()
 {
     GameWindow window;
-    const QList<QWidget *> controls = window.form.findChildren<QWidget *>();
+    const QList<QWidget *> controls = window.Form().findChildren<QWidget *>();
     QVERIFY(controls.size() >= 10);
     for (QWidget *control : controls) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
@@ -457,10 +457,10 @@ void TestClavier::everyControlHasAnAccessibleName()
 void TestClavier::windowIsAWindowNamedByItsCaption()
 {
     GameWindow window;
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&window.form);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&window.Form());
     QCOMPARE(accessible->role(), QAccessible::Window);
-    QCOMPARE(accessible->text(QAccessible::Name), window.form.windowTitle());
-    QVERIFY(!window.form.windowTitle().isEmpty());
+    QCOMPARE(accessible->text(QAccessible::Name), window.Form().windowTitle());
+    QVERIFY(!window.Form().windowTitle().isEmpty());
 }
 
 void TestClavier::boardIsATableOfTokens()
@@ -470,7 +470,7 @@ void TestClavier::boardIsATableOfTokens()
     window.PlayIn(3);
     window.PlayIn(3);
 
-    QAccessibleInterface *board = QAccessible::queryAccessibleInterface(window.form.StringGrid);
+    QAccessibleInterface *board = QAccessible::queryAccessibleInterface(window.Form().StringGrid);
     QCOMPARE(board->role(), QAccessible::Table);
     QAccessibleTableInterface *table = board->tableInterface();
     QVERIFY(table);
@@ -496,9 +496,9 @@ void TestClavier::dropRowTokenIsToldApart()
     window.NewGame(2);
     window.PointAt(5);
     window.Tick();
-    QCOMPARE(window.DropRow(5), TokenOf(2));
+    QCOMPARE(window.DropRow(5), TexteDuPion(2));
     QAccessibleTableInterface *table
-            = QAccessible::queryAccessibleInterface(window.form.StringGrid)->tableInterface();
+            = QAccessible::queryAccessibleInterface(window.Form().StringGrid)->tableInterface();
     QCOMPARE(table->cellAt(0, 5)->text(QAccessible::Name),
              QStringLiteral("O à lâcher, ligne 1, colonne 6"));
     window.Tick();
@@ -512,8 +512,8 @@ void TestClavier::dropRowTokenIsToldApart()
 void TestClavier::wholeGameIsToldOnceEach()
 {
     GameWindow window;
-    window.form.EditJoueur2->setText(QStringLiteral("Bob"));
-    Announcements heard(*window.form.StringGrid);
+    window.Form().EditJoueur2->setText(QStringLiteral("Bob"));
+    Announcements heard(*window.Form().StringGrid);
     window.NewGame(2);
     MessageBoxWatcher watcher;
     QStringList heardWhileOpen;
@@ -522,7 +522,7 @@ void TestClavier::wholeGameIsToldOnceEach()
          {Qt::Key_5, Qt::Key_Return, Qt::Key_Right, Qt::Key_Return, Qt::Key_Left, Qt::Key_Return,
           Qt::Key_Right, Qt::Key_Return, Qt::Key_Left, Qt::Key_Return, Qt::Key_Right,
           Qt::Key_Return, Qt::Key_Left, Qt::Key_Return}) {
-        window.runtime.Advance(std::chrono::milliseconds(500));
+        window.Runtime().Advance(std::chrono::milliseconds(500));
         Key(window, key);
     }
 
@@ -577,7 +577,7 @@ void TestClavier::columnKeysTellHowFull()
     for (const int column : moves) {
         window.PlayIn(column);
     }
-    Announcements heard(*window.form.StringGrid);
+    Announcements heard(*window.Form().StringGrid);
     Key(window, key);
     QCOMPARE(heard.Texts, QStringList {told});
 }
@@ -587,7 +587,7 @@ void TestClavier::pointerChoosesSilently()
 {
     GameWindow window;
     window.NewGame(1);
-    Announcements heard(*window.form.StringGrid);
+    Announcements heard(*window.Form().StringGrid);
     for (const int column : {0, 4, 6, 2}) {
         window.PointAt(column);
     }
@@ -624,8 +624,8 @@ void TestClavier::refusedMovesAreTold()
     }
     const int tokens = window.Tokens();
     const int toMove = window.Plateau().JoueurCourant();
-    Announcements heard(*window.form.StringGrid);
-    window.runtime.Advance(std::chrono::milliseconds(500));
+    Announcements heard(*window.Form().StringGrid);
+    window.Runtime().Advance(std::chrono::milliseconds(500));
     Key(window, Qt::Key_Return);
     QCOMPARE(heard.Texts, QStringList {told});
     QCOMPARE(window.Tokens(), tokens);
@@ -645,7 +645,7 @@ void TestClavier::drawnGameTellsTheLastMove()
         window.PlayIn(column);
     }
     MessageBoxWatcher watcher;
-    Announcements heard(*window.form.StringGrid);
+    Announcements heard(*window.Form().StringGrid);
     window.PlayIn(6);
     QCOMPARE(watcher.Messages.size(), 1);
     QCOMPARE(watcher.Messages.first().Text, QStringLiteral("PARTIE NULLE !"));
@@ -659,19 +659,19 @@ void TestClavier::keyDuringTheFallIsToldAfterTheMove()
     GameWindow window;
     window.NewGame(1);
     window.PointAt(2);
-    Announcements heard(*window.form.StringGrid);
+    Announcements heard(*window.Form().StringGrid);
     qsizetype toldDuringTheFall = 0;
-    window.runtime.OnSleep = [&] {
+    window.Runtime().OnSleep = [&] {
         toldDuringTheFall += heard.Texts.size();
-        if (window.runtime.Pauses.size() == 1) {
+        if (window.Runtime().Pauses.size() == 1) {
             QCoreApplication::postEvent(
-                    window.form.StringGrid,
+                    window.Form().StringGrid,
                     new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
         }
     };
-    window.runtime.Advance(std::chrono::milliseconds(500));
+    window.Runtime().Advance(std::chrono::milliseconds(500));
     Key(window, Qt::Key_Return);
-    QCOMPARE(window.runtime.Pauses.size(), 7);
+    QCOMPARE(window.Runtime().Pauses.size(), 7);
     QCOMPARE(toldDuringTheFall, 0);
     const QStringList expected {
             QStringLiteral("Joueur 1 (X) : colonne 3, ligne 7. À Joueur 2 (O) de jouer."),

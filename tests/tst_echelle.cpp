@@ -102,7 +102,7 @@ private slots:
     void droppedTokenScalesInPlace();
 
 private:
-    TFMain &Form() const { return FShown->form; }
+    TFMain &Form() const { return FShown->Form(); }
     QWidget *Control(const QString &name) const;
     void CheckInkScales(const QRect &area);
 

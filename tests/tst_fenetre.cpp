@@ -98,16 +98,16 @@ private slots:
 void TestFenetre::windowLayout()
 {
     GameWindow window;
-    QCOMPARE(window.form.windowTitle(), QStringLiteral("Omsel Dravik - v") + OmselVersion);
-    QCOMPARE(window.form.size(), QSize(613, 292));
-    QCOMPARE(window.form.minimumSize(), window.form.maximumSize());
-    QCOMPARE(window.form.pos(), QPoint(294, 118));
-    const Qt::WindowFlags flags = window.form.windowFlags();
+    QCOMPARE(window.Form().windowTitle(), QStringLiteral("Omsel Dravik - v") + OmselVersion);
+    QCOMPARE(window.Form().size(), QSize(613, 292));
+    QCOMPARE(window.Form().minimumSize(), window.Form().maximumSize());
+    QCOMPARE(window.Form().pos(), QPoint(294, 118));
+    const Qt::WindowFlags flags = window.Form().windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(!window.form.Timer->Enabled());
-    QCOMPARE(window.form.Timer->Interval(), 250);
+    QVERIFY(!window.Form().Timer->Enabled());
+    QCOMPARE(window.Form().Timer->Interval(), 250);
 }
 
 void TestFenetre::controlLayout_data()
@@ -145,8 +145,8 @@ void TestFenetre::controlLayout()
     QFETCH(bool, bold);
     GameWindow window;
     const auto named = [&window](const QString &name) {
-        return name == window.form.objectName() ? &window.form
-                                                : window.form.findChild<QWidget *>(name);
+        return name == window.Form().objectName() ? &window.Form()
+                                                  : window.Form().findChild<QWidget *>(name);
     };
     QWidget *widget = named(control);
     QVERIFY(widget);
@@ -163,13 +163,13 @@ void TestFenetre::controlLayout()
 void TestFenetre::nameBoxesRefuseA21stCharacter()
 {
     GameWindow window;
-    for (vcl::TEdit *box : {window.form.EditJoueur1, window.form.EditJoueur2}) {
+    for (vcl::TEdit *box : {window.Form().EditJoueur1, window.Form().EditJoueur2}) {
         box->clear();
         QTest::keyClicks(box, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
         QCOMPARE(box->text(), QStringLiteral("abcdefghijklmnopqrst"));
     }
-    QCOMPARE(window.form.EditJoueur1->palette().color(QPalette::Base), vcl::clMenu);
-    QCOMPARE(window.form.EditJoueur2->palette().color(QPalette::Base), vcl::clWindow);
+    QCOMPARE(window.Form().EditJoueur1->palette().color(QPalette::Base), vcl::clMenu);
+    QCOMPARE(window.Form().EditJoueur2->palette().color(QPalette::Base), vcl::clWindow);
 }
 
 void TestFenetre::nameBoxMenusAreFrench_data()
@@ -184,8 +184,8 @@ void TestFenetre::nameBoxMenusAreFrench()
 {
     QFETCH(int, player);
     GameWindow window;
-    window.form.show();
-    vcl::TEdit *box = player == 1 ? window.form.EditJoueur1 : window.form.EditJoueur2;
+    window.Form().show();
+    vcl::TEdit *box = player == 1 ? window.Form().EditJoueur1 : window.Form().EditJoueur2;
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(box, &click);
     QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
@@ -206,11 +206,11 @@ void TestFenetre::nameBoxMenusAreFrench()
 void TestFenetre::focusStartsOnTheGridAndTabGoesRound()
 {
     GameWindow window;
-    QApplication::setActiveWindow(&window.form);
-    QVERIFY(QTest::qWaitForWindowActive(&window.form));
-    QCOMPARE(QApplication::focusWidget(), window.form.StringGrid);
-    const QList<QWidget *> order {window.form.ButtonNouvellePartie, window.form.EditJoueur1,
-                                  window.form.EditJoueur2, window.form.StringGrid};
+    QApplication::setActiveWindow(&window.Form());
+    QVERIFY(QTest::qWaitForWindowActive(&window.Form()));
+    QCOMPARE(QApplication::focusWidget(), window.Form().StringGrid);
+    const QList<QWidget *> order {window.Form().ButtonNouvellePartie, window.Form().EditJoueur1,
+                                  window.Form().EditJoueur2, window.Form().StringGrid};
     for (QWidget *next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
@@ -229,7 +229,7 @@ void TestFenetre::nothingHappensBeforeTheFirstGame()
     QCOMPARE(window.Tokens(), 0);
     for (int col = 0; col < 7; ++col) {
         for (int row = 0; row < 7; ++row) {
-            QCOMPARE(window.form.StringGrid->Cells(col, row), QString());
+            QCOMPARE(window.Form().StringGrid->Cells(col, row), QString());
         }
     }
 
@@ -262,9 +262,9 @@ void TestFenetre::pointerSelectsColumn()
     QCOMPARE(window.Plateau().Colonne(), column);
 
     // A pointer captured outside the grid reports positions beyond it.
-    window.form.StringGridMouseMove(-5);
+    window.Form().StringGridMouseMove(-5);
     QCOMPARE(window.Plateau().Colonne(), 0);
-    window.form.StringGridMouseMove(100000);
+    window.Form().StringGridMouseMove(100000);
     QCOMPARE(window.Plateau().Colonne(), 6);
 }
 
@@ -301,7 +301,7 @@ void TestFenetre::pressesTooSoonAfterAMoveAreIgnored()
     QCOMPARE(window.Tokens(), fills);
     const int toMove = window.Plateau().JoueurCourant();
 
-    window.runtime.Advance(std::chrono::milliseconds(gap));
+    window.Runtime().Advance(std::chrono::milliseconds(gap));
     window.PointAt(1);
     window.Press();
 
@@ -335,12 +335,12 @@ void TestFenetre::gridEdgeIsNotTheBoard()
     GameWindow window;
     window.NewGame(1);
     window.PointAt(3);
-    vcl::TStringGrid *grid = window.form.StringGrid;
+    vcl::TStringGrid *grid = window.Form().StringGrid;
     const int right = grid->width() - 1;
     const int bottom = grid->height() - 1;
     for (const QPoint edge : {QPoint(0, 150), QPoint(1, 150), QPoint(right, 150),
                               QPoint(100, bottom), QPoint(100, bottom - 1)}) {
-        window.runtime.Advance(std::chrono::milliseconds(500));
+        window.Runtime().Advance(std::chrono::milliseconds(500));
         QTest::mouseMove(grid, edge);
         QTest::mouseClick(grid, Qt::LeftButton, {}, edge);
         QCOMPARE(window.Plateau().Colonne(), 3);
@@ -356,15 +356,15 @@ void TestFenetre::fullColumnKeepsTheTurn()
     for (int move = 0; move < 6; ++move) {
         window.PlayIn(2);
     }
-    window.runtime.Pauses.clear();
+    window.Runtime().Pauses.clear();
     window.PlayIn(2);
     QCOMPARE(window.Tokens(), 6);
     QCOMPARE(window.Plateau().JoueurCourant(), 1);
-    QVERIFY(window.runtime.Pauses.empty());
+    QVERIFY(window.Runtime().Pauses.empty());
 
     // The hover token blinks above a full column as above any other.
     window.Tick();
-    QCOMPARE(window.DropRow(2), TokenOf(1));
+    QCOMPARE(window.DropRow(2), TexteDuPion(1));
 }
 
 // Shown for a second, hidden for a quarter, over the selected column, in the mover's colour.
@@ -373,19 +373,19 @@ void TestFenetre::hoverTokenBlinks()
     GameWindow window;
     window.NewGame(2);
     window.PointAt(5);
-    QVERIFY(window.form.Timer->Enabled());
-    QCOMPARE(window.form.Timer->Interval(), 250);
+    QVERIFY(window.Form().Timer->Enabled());
+    QCOMPARE(window.Form().Timer->Interval(), 250);
     QCOMPARE(window.DropRow(5), QString());
 
     window.Tick();
-    QCOMPARE(window.DropRow(5), TokenOf(2));
-    QCOMPARE(window.form.Timer->Tag(), 1);
-    QCOMPARE(window.form.Timer->Interval(), 1000);
+    QCOMPARE(window.DropRow(5), TexteDuPion(2));
+    QCOMPARE(window.Form().Timer->Tag(), 1);
+    QCOMPARE(window.Form().Timer->Interval(), 1000);
 
     window.Tick();
     QCOMPARE(window.DropRow(5), QString());
-    QCOMPARE(window.form.Timer->Tag(), 0);
-    QCOMPARE(window.form.Timer->Interval(), 250);
+    QCOMPARE(window.Form().Timer->Tag(), 0);
+    QCOMPARE(window.Form().Timer->Interval(), 250);
 }
 
 // A shown token moves with the pointer at once and stays a full second.
@@ -400,9 +400,9 @@ void TestFenetre::hoverTokenFollowsThePointer()
     window.PointAt(4);
 
     QCOMPARE(window.DropRow(1), QString());
-    QCOMPARE(window.DropRow(4), TokenOf(1));
-    QCOMPARE(window.form.Timer->Interval(), 1000);
-    QVERIFY(window.form.Timer->RemainingTime() > 900);
+    QCOMPARE(window.DropRow(4), TexteDuPion(1));
+    QCOMPARE(window.Form().Timer->Interval(), 1000);
+    QVERIFY(window.Form().Timer->RemainingTime() > 900);
 }
 
 void TestFenetre::hiddenTokenReappearsOverTheNewColumn()
@@ -416,10 +416,10 @@ void TestFenetre::hiddenTokenReappearsOverTheNewColumn()
     window.PointAt(4);
     QCOMPARE(window.DropRow(1), QString());
     QCOMPARE(window.DropRow(4), QString());
-    QVERIFY(window.form.Timer->RemainingTime() <= 250);
+    QVERIFY(window.Form().Timer->RemainingTime() <= 250);
 
     window.Tick();
-    QCOMPARE(window.DropRow(4), TokenOf(1));
+    QCOMPARE(window.DropRow(4), TexteDuPion(1));
 }
 
 // The falling token passes through the drop row and leaves it empty while the flag still says
@@ -432,12 +432,12 @@ void TestFenetre::firstTickAfterAMoveErases()
     window.Tick();
     window.Press();
     QCOMPARE(window.DropRow(3), QString());
-    QCOMPARE(window.form.Timer->Tag(), 1);
+    QCOMPARE(window.Form().Timer->Tag(), 1);
 
     window.Tick();
     QCOMPARE(window.DropRow(3), QString());
     window.Tick();
-    QCOMPARE(window.DropRow(3), TokenOf(2));
+    QCOMPARE(window.DropRow(3), TexteDuPion(2));
 }
 
 void TestFenetre::pointerMoveRightAfterAMoveShowsTheNextToken()
@@ -451,8 +451,8 @@ void TestFenetre::pointerMoveRightAfterAMoveShowsTheNextToken()
     window.PointAt(0);
 
     QCOMPARE(window.DropRow(3), QString());
-    QCOMPARE(window.DropRow(0), TokenOf(2));
-    QCOMPARE(window.form.Timer->Interval(), 1000);
+    QCOMPARE(window.DropRow(0), TexteDuPion(2));
+    QCOMPARE(window.Form().Timer->Interval(), 1000);
 }
 
 void TestFenetre::blinkingRunsOnTheRealTimer()
@@ -460,7 +460,7 @@ void TestFenetre::blinkingRunsOnTheRealTimer()
     GameWindow window;
     window.NewGame(1);
     window.PointAt(2);
-    QTRY_COMPARE_WITH_TIMEOUT(window.DropRow(2), TokenOf(1), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.DropRow(2), TexteDuPion(1), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(window.DropRow(2), QString(), 5000);
 }
 
@@ -476,13 +476,13 @@ void TestFenetre::newGameDrawsTheFirstPlayerAndReadsTheNames()
 {
     QFETCH(int, firstPlayer);
     GameWindow window;
-    window.form.EditJoueur1->setText(QStringLiteral("Ann"));
-    window.form.EditJoueur2->setText(QStringLiteral("Bob"));
-    const int reseeds = window.runtime.Reseeds;
+    window.Form().EditJoueur1->setText(QStringLiteral("Ann"));
+    window.Form().EditJoueur2->setText(QStringLiteral("Bob"));
+    const int reseeds = window.Runtime().Reseeds;
 
     window.NewGame(firstPlayer);
 
-    QCOMPARE(window.runtime.Reseeds, reseeds + 1);
+    QCOMPARE(window.Runtime().Reseeds, reseeds + 1);
     QCOMPARE(window.Plateau().JoueurCourant(), firstPlayer);
     QCOMPARE(window.Plateau().Joueur(1).Nom(), QStringLiteral("Ann"));
     QCOMPARE(window.Plateau().Joueur(2).Nom(), QStringLiteral("Bob"));
@@ -504,11 +504,11 @@ void TestFenetre::newGameDuringAGameKeepsTheColumnAndTheBlink()
     QCOMPARE(window.DropRow(5), QString());
     QCOMPARE(window.Plateau().Colonne(), 5);
     QCOMPARE(window.Plateau().JoueurCourant(), 1);
-    QVERIFY(window.form.Timer->RemainingTime() < 900);
+    QVERIFY(window.Form().Timer->RemainingTime() < 900);
     window.Tick();
     QCOMPARE(window.DropRow(5), QString());
     window.Tick();
-    QCOMPARE(window.DropRow(5), TokenOf(1));
+    QCOMPARE(window.DropRow(5), TexteDuPion(1));
 }
 
 void TestFenetre::typedNameIsTheWinnersName_data()
@@ -537,9 +537,9 @@ void TestFenetre::typedNameIsTheWinnersName()
     QFETCH(QTestEventList, keys);
     QFETCH(QString, winner);
     GameWindow window;
-    window.form.EditJoueur1->setText(QStringLiteral("Ann"));
+    window.Form().EditJoueur1->setText(QStringLiteral("Ann"));
     window.NewGame(1);
-    vcl::TEdit *box = window.form.EditJoueur1;
+    vcl::TEdit *box = window.Form().EditJoueur1;
     box->setFocus();
     box->end(false);
     keys.simulate(box);
@@ -567,7 +567,8 @@ void TestFenetre::timerStopsAtTheFirstTickAfterAWin()
     bool stoppedWhileOpen = false;
     watcher.WhileOpen = [&](QMessageBox &) {
         if (tickWhileBoxOpen) {
-            stoppedWhileOpen = QTest::qWaitFor([&] { return !window.form.Timer->Enabled(); }, 5000);
+            stoppedWhileOpen
+                    = QTest::qWaitFor([&] { return !window.Form().Timer->Enabled(); }, 5000);
         }
     };
     window.PlayIn({6, 5, 6, 5, 6, 5, 6});
@@ -576,7 +577,7 @@ void TestFenetre::timerStopsAtTheFirstTickAfterAWin()
     QCOMPARE(watcher.Messages[0].Title, QStringLiteral("tst_fenetre"));
     QCOMPARE(watcher.Messages[0].Text, QStringLiteral("Joueur 2\r\nis the winner !"));
     QCOMPARE(stoppedWhileOpen, tickWhileBoxOpen);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.form.Timer->Enabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Form().Timer->Enabled(), 5000);
     QCOMPARE(window.DropRow(6), QString());
 
     window.PlayIn(3);
@@ -590,7 +591,7 @@ void TestFenetre::timerStopsAtTheFirstTickAfterAWin()
 void TestFenetre::onlyInputMadeOnTheBoxDismissesIt()
 {
     GameWindow window;
-    FakeRuntime &runtime = window.runtime;
+    FakeRuntime &runtime = window.Runtime();
     window.NewGame(1);
     window.PlayIn({0, 1, 0, 1, 0, 1});
     runtime.OnSleep = [queued = false]() mutable {
@@ -615,7 +616,7 @@ void TestFenetre::onlyInputMadeOnTheBoxDismissesIt()
     };
     runtime.Advance(std::chrono::milliseconds(500));
     window.PointAt(0);
-    QTest::keyPress(window.form.StringGrid, Qt::Key_Return);
+    QTest::keyPress(window.Form().StringGrid, Qt::Key_Return);
     runtime.OnSleep = nullptr;
 
     QCOMPARE(watcher.Messages.size(), 1);
@@ -629,7 +630,7 @@ void TestFenetre::onlyInputMadeOnTheBoxDismissesIt()
 void TestFenetre::boxOpensOverTheWindowWhereItIsNow()
 {
     GameWindow window;
-    FakeRuntime &runtime = window.runtime;
+    FakeRuntime &runtime = window.Runtime();
     QWidget elsewhere;
     elsewhere.setGeometry(20, 400, 100, 60);
     window.NewGame(2);
@@ -639,7 +640,7 @@ void TestFenetre::boxOpensOverTheWindowWhereItIsNow()
         if (elsewhere.isHidden()) {
             elsewhere.show();
             QApplication::setActiveWindow(&elsewhere);
-            window.form.move(moved);
+            window.Form().move(moved);
         }
     };
     MessageBoxWatcher watcher;
@@ -653,10 +654,10 @@ void TestFenetre::boxOpensOverTheWindowWhereItIsNow()
     runtime.OnSleep = nullptr;
 
     QCOMPARE(watcher.Messages.size(), 1);
-    QCOMPARE(owner, &window.form);
-    QVERIFY(QApplication::activeWindow() != &window.form);
-    const QPoint expected = window.form.frameGeometry().center();
-    QCOMPARE(window.form.pos(), moved);
+    QCOMPARE(owner, &window.Form());
+    QVERIFY(QApplication::activeWindow() != &window.Form());
+    const QPoint expected = window.Form().frameGeometry().center();
+    QCOMPARE(window.Form().pos(), moved);
     QVERIFY2((centre - expected).manhattanLength() <= 2,
              qPrintable(QStringLiteral("the box's centre is at %1, %2, the window's at %3, %4")
                                 .arg(centre.x())

@@ -7,6 +7,7 @@
 #include "GameWindow.h"
 #include "Ink.h"
 #include "MessageBoxWatcher.h"
+#include "PlateauPicture.h"
 #include "QuickWin.h"
 #include "RandomPlay.h"
 #include "Referee.h"
@@ -105,9 +106,9 @@ void TestFiabilite::randomInputsKeepTheGameSound()
     const quint32 seed = SeedFromEnvironment();
     qInfo("%d random inputs from seed %u", Inputs, seed);
     GameWindow window;
-    const QSignalBlocker silentTimer(window.form.Timer);
+    const QSignalBlocker silentTimer(window.Form().Timer);
     MessageBoxWatcher watcher;
-    RandomPlay play(window.form, window.runtime, watcher, seed);
+    RandomPlay play(window.Form(), window.Runtime(), watcher, seed);
 
     for (int input = 1; input <= Inputs; ++input) {
         const QString problem = play.Step();
@@ -184,7 +185,7 @@ void TestFiabilite::nameBoxKeepsOneCleanLine()
     QFETCH(QString, entered);
     QFETCH(QString, kept);
     GameWindow window;
-    for (vcl::TEdit *box : {window.form.EditJoueur1, window.form.EditJoueur2}) {
+    for (vcl::TEdit *box : {window.Form().EditJoueur1, window.Form().EditJoueur2}) {
         box->setText(held);
         box->setFocus();
         Enter(*box, route, entered);
@@ -219,8 +220,8 @@ void TestFiabilite::winnerNameIsShownVerbatim()
             }
         }
     };
-    window.form.EditJoueur1->setText(name);
-    window.form.EditJoueur2->setText(name);
+    window.Form().EditJoueur1->setText(name);
+    window.Form().EditJoueur2->setText(name);
 
     for (const int winner : {1, 2}) {
         window.NewGame(winner);
@@ -230,11 +231,11 @@ void TestFiabilite::winnerNameIsShownVerbatim()
         QCOMPARE(watcher.Messages.last().Format, Qt::PlainText);
         QCOMPARE(labelFormats, QList<Qt::TextFormat>(winner, Qt::PlainText));
     }
-    QVERIFY(window.form.isVisible());
-    QCOMPARE(SoundnessProblem(window.form, true), QString());
-    const QRect lastToken = window.form.StringGrid->CellRect(0, Rows).translated(
-            window.form.StringGrid->mapTo(&window.form, QPoint()));
-    QVERIFY2(DarkPixels(window.form.grab().toImage(), lastToken) > 20,
+    QVERIFY(window.Form().isVisible());
+    QCOMPARE(SoundnessProblem(window.Form(), true), QString());
+    const QRect lastToken = window.Form().StringGrid->CellRect(0, Rows).translated(
+            window.Form().StringGrid->mapTo(&window.Form(), QPoint()));
+    QVERIFY2(DarkPixels(window.Form().grab().toImage(), lastToken) > 20,
              "the window no longer draws the board's tokens");
 }
 
@@ -306,9 +307,9 @@ void TestFiabilite::faultInAHandlerIsReportedAndPlayGoesOn()
         wrong.append(
                 QStringLiteral("the board holds\n%1").arg(PictureOf(window.Plateau()).join(u'\n')));
     }
-    if (PictureShown(*window.form.StringGrid) != expected) {
+    if (PictureShown(*window.Form().StringGrid) != expected) {
         wrong.append(QStringLiteral("the grid shows\n%1")
-                             .arg(PictureShown(*window.form.StringGrid).join(u'\n')));
+                             .arg(PictureShown(*window.Form().StringGrid).join(u'\n')));
     }
     if (window.Plateau().JoueurCourant() != mover) {
         wrong.append(QStringLiteral("player %1 is to move").arg(window.Plateau().JoueurCourant()));
@@ -326,7 +327,7 @@ void TestFiabilite::faultInAHandlerIsReportedAndPlayGoesOn()
     PutToken(expected, QPoint(3, LandingRow(expected, 3)), mover);
     QCOMPARE(PictureOf(window.Plateau()), expected);
     QCOMPARE(window.Plateau().JoueurCourant(), 3 - mover);
-    QCOMPARE(SoundnessProblem(window.form, true), QString());
+    QCOMPARE(SoundnessProblem(window.Form(), true), QString());
     QCOMPARE(watcher.Messages.size(), 1);
 }
 
@@ -461,7 +462,7 @@ void TestFiabilite::burstOfPressesPlaysOneMoveAtATime()
     if (clock == QStringLiteral("system")) {
         system.emplace();
     }
-    FallWatch falls(window.form.StringGrid, [&] {
+    FallWatch falls(window.Form().StringGrid, [&] {
         return system ? system->MonotonicNow() : fake->FakeRuntime::MonotonicNow();
     });
     fake->OnSleep = [&] { falls.Paused(fake->Pauses.back()); };
@@ -478,7 +479,7 @@ void TestFiabilite::burstOfPressesPlaysOneMoveAtATime()
     };
     static const std::array<Qt::MouseButton, 3> buttons {Qt::LeftButton, Qt::RightButton,
                                                          Qt::MiddleButton};
-    QWidget *grid = window.form.StringGrid;
+    QWidget *grid = window.Form().StringGrid;
     for (int press = 0; press < Presses; ++press) {
         const QPointF at(draw(0, grid->width() - 1), draw(1, grid->height() - 1));
         const QPointF global = grid->mapToGlobal(at);
@@ -496,7 +497,7 @@ void TestFiabilite::burstOfPressesPlaysOneMoveAtATime()
 
     qInfo("%d moves", falls.Moves());
     QVERIFY2(falls.Problem().isEmpty(), qPrintable(falls.Problem()));
-    QCOMPARE(SoundnessProblem(window.form, true), QString());
+    QCOMPARE(SoundnessProblem(window.Form(), true), QString());
     const QStringList board = PictureOf(window.Plateau());
     const int tokens = TokensOf(board, 1) + TokensOf(board, 2);
     QCOMPARE(tokens, falls.Moves());
@@ -506,7 +507,7 @@ void TestFiabilite::burstOfPressesPlaysOneMoveAtATime()
     QCOMPARE(watcher.Messages.size(), ended ? 1 : 0);
     if (!lines.isEmpty()) {
         const int winner = lines.first().Player;
-        const vcl::TEdit *box = winner == 1 ? window.form.EditJoueur1 : window.form.EditJoueur2;
+        const vcl::TEdit *box = winner == 1 ? window.Form().EditJoueur1 : window.Form().EditJoueur2;
         QCOMPARE(watcher.Messages[0].Text, WinnerMessage(box->text()));
         QVERIFY(std::all_of(lines.begin(), lines.end(),
                             [winner](const LineOfFour &line) { return line.Player == winner; }));

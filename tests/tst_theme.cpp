@@ -129,7 +129,7 @@ private slots:
     void endOfGameMessageIsLegible();
 
 private:
-    TFMain &Form() const { return FShown->form; }
+    TFMain &Form() const { return FShown->Form(); }
     void NewGame();
 
     // A window of its own for each test.

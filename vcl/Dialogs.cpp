@@ -2,111 +2,19 @@
 #include "Dialogs.h"
 
 #include "Forms.h"
-#include "KeyRepeats.h"
-#include "WindowSystem.h"
+
+#include "desktop/ModalBox.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QFontMetrics>
-#include <QHash>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSet>
 #include <QShowEvent>
-#include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 
 namespace vcl {
 
 namespace {
-
-// Keeps from a box the input the user made before it was on screen: a key held through the move
-// that ended the game, or presses made while the program was busy, would otherwise dismiss the
-// box before anyone saw it. Until Open() every key and mouse button from the window system is
-// dropped, as the box would keep them from its window; after it, a key held from before is
-// dropped until it is pressed afresh.
-class TFreshInputOnly : public QObject
-{
-public:
-    TFreshInputOnly() { qApp->installEventFilter(this); }
-    ~TFreshInputOnly() override { qApp->removeEventFilter(this); }
-
-    void Open() { FOpen = true; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    bool IsStale(const QKeyEvent &key);
-    bool RepeatsHeldKey(int key, bool repeat);
-
-    bool FOpen = false;
-    TKeyRepeats FRepeats;
-    // Keys down before the box was on screen, each with whether it is down still, as far as the
-    // window system has told.
-    QHash<int, bool> FHeld;
-    // Keys pressed afresh since.
-    QSet<int> FDown;
-};
-
-// Only widgets are watched: the window that carries an event to a widget keeps its own account
-// of the buttons and keys that are down.
-bool TFreshInputOnly::eventFilter(QObject *watched, QEvent *event)
-{
-    if (!watched->isWidgetType() || !event->spontaneous()) {
-        return false;
-    }
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        return IsStale(*static_cast<QKeyEvent *>(event));
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-        return !FOpen;
-    default:
-        return false;
-    }
-}
-
-bool TFreshInputOnly::IsStale(const QKeyEvent &key)
-{
-    const bool repeat = FRepeats.IsRepeat(key);
-    const int code = key.key();
-    const bool press = key.type() == QEvent::KeyPress;
-    if (!FOpen) {
-        FHeld[code] = press;
-        return true;
-    }
-    if (!press) {
-        if (FDown.remove(code)) {
-            return false;
-        }
-        FHeld[code] = false;
-        return true;
-    }
-    if (key.isAutoRepeat() || RepeatsHeldKey(code, repeat)) {
-        return true;
-    }
-    FHeld.remove(code);
-    FDown.insert(code);
-    return false;
-}
-
-// A key held from before repeats as presses alone while it is down, or as a release and a press
-// at one moment, which Qt does not always mark as a repeat.
-bool TFreshInputOnly::RepeatsHeldKey(int key, bool repeat)
-{
-    const auto held = FHeld.find(key);
-    if (held == FHeld.end() || !(*held || repeat)) {
-        return false;
-    }
-    *held = true;
-    return true;
-}
 
 // The window a box belongs to: an open box, or the program's form, the active one first, also
 // while the user works in another program.
@@ -126,9 +34,7 @@ QWidget *Owner()
     return form != windows.end() ? *form : active;
 }
 
-// A box opens centred over its owner, frame included. Qt centres the first box of a run by the
-// owner's frame alone, as the box's own is not known before it is shown: the owner's stands for
-// it then.
+// A box opens centred over its owner, frame included, wide enough for its caption.
 class TMessageBox : public QMessageBox
 {
 public:
@@ -144,39 +50,9 @@ protected:
     {
         QMessageBox::showEvent(event);
         if (!event->spontaneous()) {
-            KeepRoomForTheCaption();
-            PlaceOverOwner();
+            desktop::KeepRoomForTheCaption(*this);
+            desktop::PlaceOverOwner(*this);
         }
-    }
-
-private:
-    // Qt's box leaves its caption little room, and window managers cut it short for the icon and
-    // buttons of the title bar: room for the caption in bold, and for an icon and three buttons
-    // each as wide as two lines of text.
-    void KeepRoomForTheCaption()
-    {
-        QFont bold = font();
-        bold.setBold(true);
-        const QFontMetrics metrics(bold);
-        const int needed = metrics.horizontalAdvance(windowTitle()) + 8 * metrics.lineSpacing();
-        if (width() < needed) {
-            setFixedWidth(needed);
-        }
-    }
-
-    void PlaceOverOwner()
-    {
-        const QWidget *owner = parentWidget();
-        if (!owner) {
-            return;
-        }
-        QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-        if (frame.isNull() && owner->windowHandle()) {
-            frame = owner->windowHandle()->frameMargins();
-        }
-        QRect place(QPoint(), size().grownBy(frame));
-        place.moveCenter(owner->frameGeometry().center());
-        setGeometry(QRect(place.topLeft() + QPoint(frame.left(), frame.top()), size()));
     }
 };
 
@@ -198,98 +74,6 @@ QMessageBox *KeptBox(QWidget *owner)
     return kept;
 }
 
-// Waits until Qt's account of the focus meets the X server's, at most a second: Qt learns a
-// moment late that the user went to another program, and meanwhile gives the keyboard to any
-// window it shows.
-void AwaitQtLosingTheKeyboard()
-{
-    if (!QGuiApplication::focusWindow()) {
-        return;
-    }
-    QEventLoop wait;
-    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wait, [&wait](QWindow *now) {
-        if (!now) {
-            wait.quit();
-        }
-    });
-    QTimer::singleShot(1000, &wait, &QEventLoop::quit);
-    wait.exec();
-}
-
-// Ends a wait once the user comes back to the program: to one of its windows, as the X server
-// tells (Qt names a window it shows its focus window at once), or by a click on the box, which
-// window managers do not give the keyboard while it takes none. That click only brings the user
-// back.
-class TUserBack : public QObject
-{
-public:
-    explicit TUserBack(QWidget &box) : FBox(box)
-    {
-        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
-            if (now && ProgramHasKeyboard()) {
-                FWait.quit();
-            }
-        });
-        qApp->installEventFilter(this);
-    }
-    ~TUserBack() override { qApp->removeEventFilter(this); }
-
-    void Wait() { FWait.exec(); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()
-            || static_cast<QWidget *>(watched)->window() != &FBox) {
-            return false;
-        }
-        FWait.quit();
-        return true;
-    }
-
-private:
-    QWidget &FBox;
-    QEventLoop FWait;
-};
-
-// While the user is in another program, the box shows over its owner without taking the
-// keyboard, and the owner asks for attention, until the user comes back. Qt gives the keyboard
-// to every modal window it shows, and some window managers to every new window that takes it:
-// the box takes none, and is not modal, until then.
-void WaitForTheUser(QMessageBox &box)
-{
-    AwaitQtLosingTheKeyboard();
-    const auto waiting = [&box](bool on) {
-        box.setWindowFlag(Qt::WindowDoesNotAcceptFocus, on);
-        box.setAttribute(Qt::WA_ShowWithoutActivating, on);
-        box.setWindowModality(on ? Qt::NonModal : Qt::ApplicationModal);
-    };
-    waiting(true);
-    box.show();
-    QApplication::alert(box.parentWidget());
-    TUserBack(box).Wait();
-    box.hide();
-    waiting(false);
-}
-
-// Input that came while the program was busy, and the owner's latest place, are taken in before
-// the box is placed over the owner. Until the box has the focus, the window system gives keys to
-// the owner, which the open box keeps from them; input before the user came back from another
-// program is dropped too.
-void Open(QMessageBox &box)
-{
-    TFreshInputOnly freshInputOnly;
-    QGuiApplication::sync();
-    if (!WindowDestroyed() && !ProgramHasKeyboard()) {
-        WaitForTheUser(box);
-    }
-    if (WindowDestroyed()) {
-        return;
-    }
-    freshInputOnly.Open();
-    box.exec();
-}
-
 // The owner may go while the box is open and take the box with it.
 void ShowBox(QMessageBox::Icon icon, const QString &text)
 {
@@ -301,7 +85,7 @@ void ShowBox(QMessageBox::Icon icon, const QString &text)
     }
     box->setIcon(icon);
     box->setText(text);
-    Open(*box);
+    desktop::ExecModal(*box);
     if (once) {
         delete box;
     }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Forms.h"
 
-#include "Startup.h"
-#include "WindowSystem.h"
+#include "Graphics.h"
+
+#include "desktop/Look.h"
+#include "desktop/Startup.h"
+#include "desktop/WindowSystem.h"
 
 #include <QAccessibleWidget>
 #include <QFileInfo>
@@ -84,33 +87,33 @@ void TForm::KeepOnScreen()
 
 bool TApplication::Initialize()
 {
-    IgnoreDesktopSettings();
-    if (!ChoosePlatform()) {
+    desktop::IgnoreDesktopSettings();
+    if (!desktop::ChoosePlatform()) {
         return false;
     }
-    SkipHopelessBusLaunch();
-    HoldStartMessages();
+    desktop::SkipHopelessBusLaunch();
+    desktop::HoldStartMessages();
     return true;
 }
 
-TApplication::TApplication(int &argc, char **argv, std::span<const TIconImage> icon)
+TApplication::TApplication(int &argc, char **argv, std::span<const desktop::TIconImage> icon)
     : QApplication(argc, argv)
 {
-    PassOnPlatformOutput();
-    setStyle(NewStyle());
+    desktop::PassOnPlatformOutput();
+    setStyle(desktop::NewStyle());
     setPalette(ClassicPalette());
-    setWindowIcon(IconOf(icon));
-    installTranslator(NewToolkitTranslator(this));
+    setWindowIcon(desktop::IconOf(icon));
+    installTranslator(desktop::NewToolkitTranslator(this));
 }
 
 int TApplication::Run()
 {
-    EndUnlessTheWindowCanShow();
+    desktop::EndUnlessTheWindowCanShow();
     if (FMainForm) {
         FMainForm->show();
-        FWindowWatch = EndWhenDestroyed(*FMainForm);
+        FWindowWatch = desktop::EndWhenDestroyed(*FMainForm);
     }
-    ReleaseStartMessages();
+    desktop::ReleaseStartMessages();
     return exec();
 }
 

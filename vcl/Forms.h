@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Look.h"
+#include "desktop/Look.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -50,7 +50,7 @@ public:
     // application object is made, and the program exits with status 1.
     static bool Initialize();
 
-    TApplication(int &argc, char **argv, std::span<const TIconImage> icon = {});
+    TApplication(int &argc, char **argv, std::span<const desktop::TIconImage> icon = {});
 
     // Creates the main window, owned by the application.
     template<std::derived_from<TForm> Form>

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 
 class QPainter;
@@ -24,6 +25,9 @@ inline const QColor clWindow {QRgb(TSystemColors::Window)};
 inline const QColor clWindowText {QRgb(TSystemColors::WindowText)};
 inline const QColor clHighlight {QRgb(TSystemColors::Highlight)};
 inline const QColor clHighlightText {QRgb(TSystemColors::HighlightText)};
+
+// Those colours for every widget Qt draws.
+QPalette ClassicPalette();
 
 // The window's face, "MS Sans Serif", at a height given in pixels as the layout gives it. Few
 // systems other than Windows have it: Liberation Sans or Arimo, both with Arial's metrics,

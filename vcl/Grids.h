@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Announcer.h"
 #include "GridCells.h"
-#include "KeyRepeats.h"
+
+#include "desktop/Announcer.h"
+#include "desktop/KeyRepeats.h"
 
 #include <QColor>
 #include <QRect>
@@ -84,10 +85,10 @@ private:
 
     std::array<std::array<QString, RowCount>, ColCount> FCells;
     TGridRect FSelection {0, FixedRows, 0, FixedRows};
-    TKeyRepeats FRepeats;
+    desktop::TKeyRepeats FRepeats;
     QColor FColor;
     QColor FFixedColor;
-    TAnnouncer FAnnouncer {*this};
+    desktop::TAnnouncer FAnnouncer {*this};
     TCellNamer FCellNamer;
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "KeyRepeats.h"
+#include "desktop/KeyRepeats.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -26,7 +26,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
-    TKeyRepeats FRepeats;
+    desktop::TKeyRepeats FRepeats;
 };
 
 // A one-line edit box that reports each key release. A held key reports one release, when it

@@ -3,9 +3,53 @@
 
 #include <stdexcept>
 
-int PlayerOf(QChar token)
+Token TokenOf(int player)
 {
-    switch (token.toUpper().unicode()) {
+    switch (player) {
+    case 0:
+        return Token::None;
+    case 1:
+        return Token::X;
+    case 2:
+        return Token::O;
+    default:
+        return Token::Unreadable;
+    }
+}
+
+int PlayerOf(Token token)
+{
+    switch (token) {
+    case Token::None:
+        return 0;
+    case Token::X:
+        return 1;
+    case Token::O:
+        return 2;
+    case Token::Unreadable:
+        return -1;
+    }
+    return -1;
+}
+
+char Letter(Token token)
+{
+    switch (token) {
+    case Token::None:
+        return '.';
+    case Token::X:
+        return 'X';
+    case Token::O:
+        return 'O';
+    case Token::Unreadable:
+        return '?';
+    }
+    return '?';
+}
+
+int PlayerOf(QChar letter)
+{
+    switch (letter.toUpper().unicode()) {
     case 'X':
         return 1;
     case 'O':
@@ -19,65 +63,33 @@ int PlayerOf(QChar token)
 
 QChar LetterOf(int player)
 {
-    return QStringLiteral(".XO").at(player);
+    return QLatin1Char(Letter(TokenOf(player)));
 }
 
-namespace {
-
-MarkedToken FindMark(const QStringList &picture)
+PictureCells CellsOf(const QStringList &picture)
 {
-    if (picture.size() != TPlateau::Lignes) {
+    if (picture.size() != Regles::Lignes) {
         throw std::invalid_argument("a board picture has six rows");
     }
-    MarkedToken mark;
-    for (int row = 0; row < TPlateau::Lignes; ++row) {
-        if (picture[row].size() != TPlateau::Colonnes) {
+    PictureCells read;
+    for (int row = 0; row < Regles::Lignes; ++row) {
+        if (picture[row].size() != Regles::Colonnes) {
             throw std::invalid_argument("a board picture row has seven cells");
         }
-        for (int col = 0; col < TPlateau::Colonnes; ++col) {
+        for (int col = 0; col < Regles::Colonnes; ++col) {
             const QChar cell = picture[row][col];
+            read.Cases[col][row] = PlayerOf(cell);
             if (cell.isLower()) {
-                mark = {PlayerOf(cell), QPoint(col, row)};
+                read.Mark = {PlayerOf(cell), QPoint(col, row)};
             }
-        }
-    }
-    return mark;
-}
-
-} // namespace
-
-MarkedToken LayPicture(TPlateau &plateau, const QStringList &picture, const QString &nom1,
-                       const QString &nom2)
-{
-    const MarkedToken mark = FindMark(picture);
-    plateau.NouvellePartie(nom1, nom2, mark.Joueur ? mark.Joueur : 1);
-    for (int col = 0; col < TPlateau::Colonnes; ++col) {
-        for (int row = TPlateau::Lignes - 1; row >= 0; --row) {
-            const int player = PlayerOf(picture[row][col]);
-            if (player == 0 || QPoint(col, row) == mark.Position) {
-                continue;
-            }
-            plateau.Joueur(player).Jouer(col);
-            if (plateau.DernierCoup() != QPoint(col, row)) {
+            if (row > 0 && read.Cases[col][row] == 0 && read.Cases[col][row - 1] != 0) {
                 throw std::invalid_argument("a board picture's tokens stack without gaps");
             }
         }
     }
-    if (mark.Joueur && plateau.LigneLibre(mark.Position.x()) != mark.Position.y()) {
+    const QPoint mark = read.Mark.Position;
+    if (read.Mark.Joueur && mark.y() > 0 && read.Cases[mark.x()][mark.y() - 1] != 0) {
         throw std::invalid_argument("the marked token tops its column");
     }
-    return mark;
-}
-
-QStringList PictureOf(const TPlateau &plateau)
-{
-    QStringList picture;
-    for (int row = 0; row < TPlateau::Lignes; ++row) {
-        QString line;
-        for (int col = 0; col < TPlateau::Colonnes; ++col) {
-            line += LetterOf(plateau.Case(col, row));
-        }
-        picture.append(line);
-    }
-    return picture;
+    return read;
 }

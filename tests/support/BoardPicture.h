@@ -1,29 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/MoteurDravik.h"
+#include "rules/Regles.h"
 
+#include <QChar>
+#include <QPoint>
 #include <QStringList>
 
-// A board as a picture: six rows of seven characters from the top row down, '.' for an empty
-// cell, 'X' and 'O' for the tokens of players 1 and 2. A lower-case 'x' or 'o' marks the token
-// to be played last; it must top its column.
+// The tests' one vocabulary for a board: a token, and a board as a picture of six rows of seven
+// characters from the top row down, '.' for an empty cell, 'X' and 'O' for the tokens of players
+// 1 and 2, '?' for a cell that shows anything but a token. A lower-case 'x' or 'o' marks the token
+// played last; it must top its column.
+
+enum class Token { None, X, O, Unreadable };
+
+// A player's token: 1 for X, 2 for O, 0 for none.
+Token TokenOf(int player);
+// A token's player: 0 for none, -1 when unreadable.
+int PlayerOf(Token token);
+// A token's character in a picture, in capitals.
+char Letter(Token token);
+// A cell's player (0 for an empty cell), from its character in a picture, either case.
+int PlayerOf(QChar letter);
+// The character of a player's token (0 for none) in a picture, in capitals.
+QChar LetterOf(int player);
+
 struct MarkedToken
 {
     int Joueur = 0;
     QPoint Position {-1, -1};
 };
 
-// Starts a game on the board, with the marked token's player (else player 1) to move, and
-// lays every token of the picture but the marked one, column by column from the bottom up.
-MarkedToken LayPicture(TPlateau &plateau, const QStringList &picture,
-                       const QString &nom1 = QStringLiteral("Joueur 1"),
-                       const QString &nom2 = QStringLiteral("Joueur 2"));
+// The cells of a picture, the marked token included, and the marked token.
+struct PictureCells
+{
+    Regles::TCases Cases {};
+    MarkedToken Mark;
+};
 
-// The board's cells as a picture, in capitals.
-QStringList PictureOf(const TPlateau &plateau);
-
-// A cell's player (0 for an empty cell), from its character in a picture, either case.
-int PlayerOf(QChar token);
-// The character of a player's token (0 for none) in a picture, in capitals.
-QChar LetterOf(int player);
+// Reads a picture; refuses one of the wrong size, with other characters, with tokens that do not
+// stack from the bottom, or whose marked token does not top its column.
+PictureCells CellsOf(const QStringList &picture);

@@ -11,24 +11,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-char Letter(Token token)
+QStringList PictureOf(const Board &board)
 {
-    switch (token) {
-    case Token::None:
-        return '.';
-    case Token::X:
-        return 'X';
-    case Token::O:
-        return 'O';
-    case Token::Unreadable:
-        return '?';
+    QStringList picture;
+    for (int row = 0; row < Rows; ++row) {
+        QString line;
+        for (int column = 0; column < Columns; ++column) {
+            line += QLatin1Char(Letter(board[column][row]));
+        }
+        picture.append(line);
     }
-    return '?';
-}
-
-Token TokenOf(int player)
-{
-    return player == 1 ? Token::X : Token::O;
+    return picture;
 }
 
 QRect CellRect(int column, int gridRow)

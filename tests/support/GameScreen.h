@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "BoardPicture.h"
 #include "Ink.h"
 
 #include "ui/Disposition.h"
@@ -42,16 +43,13 @@ inline constexpr QRect NameBox1
 inline constexpr QRect NameBox2
         = Disposition::EditJoueur2.translated(Disposition::PanelGeneral.topLeft());
 
-enum class Token { None, X, O, Unreadable };
-
-char Letter(Token token);
-
-Token TokenOf(int player);
-
 // What the grid shows: [column][grid row], grid row 0 being the drop row.
 using Grid = std::array<std::array<Token, Rows + 1>, Columns>;
 // What the board should hold: [column][board row].
 using Board = std::array<std::array<Token, Rows>, Columns>;
+
+// What the board should hold, as a picture.
+QStringList PictureOf(const Board &board);
 
 QRect CellRect(int column, int gridRow);
 

@@ -3,30 +3,30 @@
 
 #include <QTest>
 
-GameWindow::GameWindow() : FOwnRuntime(std::make_unique<FakeRuntime>()), runtime(*FOwnRuntime)
+GameWindow::GameWindow() : FOwnRuntime(std::make_unique<FakeRuntime>()), FRuntime(*FOwnRuntime)
 {
     Show();
 }
 
-GameWindow::GameWindow(FakeRuntime &runtime) : runtime(runtime)
+GameWindow::GameWindow(FakeRuntime &runtime) : FRuntime(runtime)
 {
     Show();
 }
 
 void GameWindow::Show()
 {
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) {
+    FForm.show();
+    if (!QTest::qWaitForWindowExposed(&FForm)) {
         qFatal("the window never showed");
     }
     // Qt drops a move to where the pointer already is: start each window away from the grid.
-    QTest::mouseMove(form.ButtonNouvellePartie);
+    QTest::mouseMove(FForm.ButtonNouvellePartie);
 }
 
 void GameWindow::NewGame(int firstPlayer)
 {
-    runtime.Draws = {firstPlayer - 1};
-    QTest::mouseClick(form.ButtonNouvellePartie, Qt::LeftButton);
+    FRuntime.Draws = {firstPlayer - 1};
+    QTest::mouseClick(FForm.ButtonNouvellePartie, Qt::LeftButton);
 }
 
 void GameWindow::PointAt(int column)
@@ -36,18 +36,18 @@ void GameWindow::PointAt(int column)
 
 void GameWindow::PointAtX(int x)
 {
-    QTest::mouseMove(form.StringGrid, QPoint(x + vcl::TStringGrid::BorderWidth, 150));
+    QTest::mouseMove(FForm.StringGrid, QPoint(x + vcl::TStringGrid::BorderWidth, 150));
 }
 
 void GameWindow::Press(Qt::MouseButton button)
 {
-    QTest::mousePress(form.StringGrid, button, {}, QPoint(100, 150));
-    QTest::mouseRelease(form.StringGrid, button, {}, QPoint(100, 150));
+    QTest::mousePress(FForm.StringGrid, button, {}, QPoint(100, 150));
+    QTest::mouseRelease(FForm.StringGrid, button, {}, QPoint(100, 150));
 }
 
 void GameWindow::PlayIn(int column)
 {
-    runtime.Advance(std::chrono::milliseconds(500));
+    FRuntime.Advance(std::chrono::milliseconds(500));
     PointAt(column);
     Press();
 }
@@ -61,13 +61,14 @@ void GameWindow::PlayIn(std::span<const int> columns)
 
 QRect GameWindow::CellInWindow(int col, int row) const
 {
-    return form.StringGrid->CellRect(col, row).translated(form.StringGrid->mapTo(&form, QPoint()));
+    return FForm.StringGrid->CellRect(col, row).translated(
+            FForm.StringGrid->mapTo(&FForm, QPoint()));
 }
 
 QPoint GameWindow::InWindow(QPoint inGrid) const
 {
     const int edge = vcl::TStringGrid::BorderWidth;
-    return form.StringGrid->mapTo(&form, inGrid + QPoint(edge, edge));
+    return FForm.StringGrid->mapTo(&FForm, inGrid + QPoint(edge, edge));
 }
 
 int GameWindow::Tokens() const
@@ -79,11 +80,6 @@ int GameWindow::Tokens() const
         }
     }
     return count;
-}
-
-QString TokenOf(int player)
-{
-    return TexteDuPion(player);
 }
 
 void AddTextControlRows()

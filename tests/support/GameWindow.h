@@ -30,28 +30,27 @@ public:
     // Moves in these columns in turn, each a good while after the previous one.
     void PlayIn(std::span<const int> columns);
     void PlayIn(std::initializer_list<int> columns) { PlayIn({columns.begin(), columns.size()}); }
-    void Tick() { form.TimerTimer(form.Timer); }
+    void Tick() { FForm.TimerTimer(FForm.Timer); }
 
-    QString DropRow(int column) const { return form.StringGrid->Cells(column, 0); }
+    QString DropRow(int column) const { return FForm.StringGrid->Cells(column, 0); }
     int Tokens() const;
-    const TPlateau &Plateau() const { return *form.Plateau(); }
+    const TPlateau &Plateau() const { return *FForm.Plateau(); }
 
     // A cell of the grid, and a point of its client area, in the window's own coordinates.
     QRect CellInWindow(int col, int row) const;
     QPoint InWindow(QPoint inGrid) const;
 
+    TFMain &Form() { return FForm; }
+    const TFMain &Form() const { return FForm; }
+    FakeRuntime &Runtime() { return FRuntime; }
+
 private:
     void Show();
 
     std::unique_ptr<FakeRuntime> FOwnRuntime;
-
-public:
-    FakeRuntime &runtime;
-    TFMain form;
+    FakeRuntime &FRuntime;
+    TFMain FForm;
 };
-
-// The text a player's token shows as.
-QString TokenOf(int player);
 
 // Test data rows: each control of the window that shows a text, by name ("control"), with the
 // width of its frame, which holds no text ("frame").

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RandomPlay.h"
 
+#include "PlateauPicture.h"
 #include "Referee.h"
 
 #include <QClipboard>

@@ -4,32 +4,14 @@
 #include <algorithm>
 
 namespace {
-constexpr int Columns = TPlateau::Colonnes;
-constexpr int Rows = TPlateau::Lignes;
-constexpr QChar Unknown = u'?';
+constexpr int Columns = Regles::Colonnes;
+constexpr int Rows = Regles::Lignes;
 } // namespace
-
-QStringList PictureShown(const vcl::TStringGrid &grid)
-{
-    QStringList picture;
-    for (int row = 0; row < Rows; ++row) {
-        QString line;
-        for (int col = 0; col < Columns; ++col) {
-            const QString text = grid.Cells(col, row + 1);
-            line += text.isEmpty()           ? LetterOf(0)
-                    : text == TexteDuPion(1) ? LetterOf(1)
-                    : text == TexteDuPion(2) ? LetterOf(2)
-                                             : Unknown;
-        }
-        picture.append(line);
-    }
-    return picture;
-}
 
 int PlayerAt(const QStringList &picture, QPoint cell)
 {
     const QChar token = picture.at(cell.y()).at(cell.x());
-    return token == Unknown ? -1 : PlayerOf(token);
+    return token == QLatin1Char(Letter(Token::Unreadable)) ? -1 : PlayerOf(token);
 }
 
 void PutToken(QStringList &picture, QPoint cell, int player)

@@ -3,8 +3,6 @@
 
 #include "BoardPicture.h"
 
-#include "vcl/Grids.h"
-
 #include <QList>
 #include <QPoint>
 #include <QStringList>
@@ -12,10 +10,8 @@
 #include <array>
 
 // A referee of its own, apart from the program's rules, over boards written as pictures
-// (BoardPicture.h). A '?' stands for a cell that the grid shows as anything but a token.
+// (BoardPicture.h).
 
-// The board as the grid shows it, below its drop row.
-QStringList PictureShown(const vcl::TStringGrid &grid);
 // The player whose token is in a cell (column, row): 0 when empty, -1 for a '?'.
 int PlayerAt(const QStringList &picture, QPoint cell);
 void PutToken(QStringList &picture, QPoint cell, int player);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScreenGame.h"
 
+#include "Referee.h"
+
 #include "ui/Version.h"
 #include "vcl/Forms.h"
 
@@ -79,10 +81,7 @@ QString ScreenGame::Play(int column, const QStringList &steps, Then then)
                                  .arg(FMoves)
                                  .arg(QLatin1Char(Letter(token)))
                                  .arg(column);
-    int landing = Rows - 1;
-    while (landing >= 0 && Shown[column][landing] != Token::None) {
-        --landing;
-    }
+    const int landing = LandingRow(PictureOf(Shown), column);
     if (landing < 0) {
         return Reason(step, QStringLiteral("the column is full"));
     }

@@ -13,7 +13,7 @@ struct ShownBoard
 {
     ShownBoard();
 
-    FakeRuntime runtime;
+    FakeRuntime Runtime;
     vcl::TPanel Panel;
     vcl::TStringGrid *Grille;
     TPlateau Plateau;

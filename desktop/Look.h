@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QIcon>
-#include <QPalette>
 
 #include <span>
 
@@ -10,7 +9,7 @@ class QObject;
 class QStyle;
 class QTranslator;
 
-namespace vcl {
+namespace desktop {
 
 // How Qt's own parts of the window look and read: the same on every desktop, whatever its theme
 // and language, as the program's own controls are.
@@ -26,9 +25,6 @@ struct TIconImage
 // Before the application object exists: the desktop's style, palette and fonts are not read.
 void IgnoreDesktopSettings();
 
-// The platform's classic colours, for every widget Qt draws.
-QPalette ClassicPalette();
-
 // Qt's Fusion style, with the OK button's mark read as the PNG it is.
 QStyle *NewStyle();
 
@@ -38,4 +34,4 @@ QIcon IconOf(std::span<const TIconImage> images);
 // Qt's own texts, such as a text box's menu, in French, read at the first one shown.
 QTranslator *NewToolkitTranslator(QObject *parent);
 
-} // namespace vcl
+} // namespace desktop

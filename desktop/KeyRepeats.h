@@ -3,7 +3,7 @@
 
 #include <QKeyEvent>
 
-namespace vcl {
+namespace desktop {
 
 // Tells the keyboard's repeats of a held key from fresh presses. Qt marks most repeats; on X11
 // a repeat comes as a release and a press of the key at the same moment, which Qt leaves
@@ -19,4 +19,4 @@ private:
     quint64 FReleasedAt = 0;
 };
 
-} // namespace vcl
+} // namespace desktop

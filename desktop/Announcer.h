@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace vcl {
+namespace desktop {
 
 // Tells assistive technology, in words, what just happened on a control. Each text is a
 // notification of its own that comes into view once: a screen reader speaks it wherever the
@@ -28,4 +28,4 @@ private:
     QList<QAccessible::Id> FNotices;
 };
 
-} // namespace vcl
+} // namespace desktop

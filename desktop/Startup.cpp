@@ -17,7 +17,7 @@
 
 #include <unistd.h>
 
-namespace vcl {
+namespace desktop {
 
 namespace {
 
@@ -30,9 +30,6 @@ void Report(const QString &line)
 {
     std::fprintf(stderr, "%s\n", qPrintable(line));
 }
-
-// Ends a start that cannot show the window, in one line and with exit status 1.
-[[noreturn]] void EndStart(const QString &line);
 
 QString Quoted(const char *variable, const char *fallback)
 {
@@ -94,98 +91,55 @@ QString Unfit(const QString &platform)
 // server's refusal straight to standard error. So, until the window is up, Qt's messages are held
 // back, and while the platform starts, standard error is too: a failure then becomes one line
 // and exit status 1, and the messages of a start that succeeds are passed on afterwards.
-class StartMessages
+struct HeldMessage
 {
-public:
-    static void Hold()
-    {
-        previousHandler = qInstallMessageHandler(&StartMessages::Receive);
-        holding = true;
-        std::fflush(stderr);
-        rawFile = std::tmpfile();
-        if (rawFile) {
-            realStderr = dup(STDERR_FILENO);
-            dup2(fileno(rawFile), STDERR_FILENO);
-        }
-    }
-
-    // Passes on what the platform wrote to standard error as it started.
-    static void PlatformStarted()
-    {
-        const QByteArray raw = StopHoldingRaw();
-        std::fwrite(raw.constData(), 1, raw.size(), stderr);
-    }
-
-    static void Release()
-    {
-        PlatformStarted();
-        if (!std::exchange(holding, false)) {
-            return;
-        }
-        qInstallMessageHandler(previousHandler);
-        const std::lock_guard lock(mutex);
-        for (const Message &message : held) {
-            const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-            previousHandler(message.type, context, message.text);
-        }
-        held.clear();
-    }
-
-    [[noreturn]] static void End(const QString &line)
-    {
-        StopHoldingRaw();
-        Report(line);
-        std::_Exit(EXIT_FAILURE);
-    }
-
-private:
-    struct Message
-    {
-        QtMsgType type;
-        QByteArray category;
-        QString text;
-    };
-
-    static void Receive(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (type == QtFatalMsg) {
-            const QByteArray raw = StopHoldingRaw();
-            EndStart(NoDisplay(UnreachableDisplay(raw)));
-        }
-        const std::lock_guard lock(mutex);
-        held.push_back({type, QByteArray(context.category), text});
-    }
-
-    // Gives standard error back, with what was written to it meanwhile.
-    static QByteArray StopHoldingRaw()
-    {
-        if (!rawFile) {
-            return {};
-        }
-        std::fflush(stderr);
-        dup2(realStderr, STDERR_FILENO);
-        close(realStderr);
-        QByteArray raw;
-        std::rewind(rawFile);
-        char buffer[4096];
-        while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, rawFile)) {
-            raw.append(buffer, qsizetype(count));
-        }
-        std::fclose(std::exchange(rawFile, nullptr));
-        return raw;
-    }
-
-    static inline bool holding = false;
-    static inline QtMessageHandler previousHandler = nullptr;
-    static inline std::mutex mutex;
-    static inline std::vector<Message> held;
-    static inline std::FILE *rawFile = nullptr;
-    static inline int realStderr = -1;
+    QtMsgType type;
+    QByteArray category;
+    QString text;
 };
 
-void EndStart(const QString &line)
+bool holding = false;
+QtMessageHandler previousHandler = nullptr;
+std::mutex heldMutex;
+std::vector<HeldMessage> held;
+// Where standard error goes while the platform starts, and the real one meanwhile.
+std::FILE *rawFile = nullptr;
+int realStderr = -1;
+
+// Gives standard error back, with what was written to it meanwhile.
+QByteArray StopHoldingRaw()
 {
-    StartMessages::End(line);
+    if (!rawFile) {
+        return {};
+    }
+    std::fflush(stderr);
+    dup2(realStderr, STDERR_FILENO);
+    close(realStderr);
+    QByteArray raw;
+    std::rewind(rawFile);
+    char buffer[4096];
+    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, rawFile)) {
+        raw.append(buffer, qsizetype(count));
+    }
+    std::fclose(std::exchange(rawFile, nullptr));
+    return raw;
+}
+
+// Ends a start that cannot show the window, in one line and with exit status 1.
+[[noreturn]] void EndStart(const QString &line)
+{
+    StopHoldingRaw();
+    Report(line);
+    std::_Exit(EXIT_FAILURE);
+}
+
+void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        EndStart(NoDisplay(UnreachableDisplay(StopHoldingRaw())));
+    }
+    const std::lock_guard lock(heldMutex);
+    held.push_back({type, QByteArray(context.category), text});
 }
 
 // Whether the fonts found draw the Latin letters: where none does, every letter shows as the
@@ -255,17 +209,35 @@ void SkipHopelessBusLaunch()
 
 void HoldStartMessages()
 {
-    StartMessages::Hold();
+    previousHandler = qInstallMessageHandler(&HoldMessage);
+    holding = true;
+    std::fflush(stderr);
+    rawFile = std::tmpfile();
+    if (rawFile) {
+        realStderr = dup(STDERR_FILENO);
+        dup2(fileno(rawFile), STDERR_FILENO);
+    }
 }
 
 void PassOnPlatformOutput()
 {
-    StartMessages::PlatformStarted();
+    const QByteArray raw = StopHoldingRaw();
+    std::fwrite(raw.constData(), 1, raw.size(), stderr);
 }
 
 void ReleaseStartMessages()
 {
-    StartMessages::Release();
+    PassOnPlatformOutput();
+    if (!std::exchange(holding, false)) {
+        return;
+    }
+    qInstallMessageHandler(previousHandler);
+    const std::lock_guard lock(heldMutex);
+    for (const HeldMessage &message : held) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        previousHandler(message.type, context, message.text);
+    }
+    held.clear();
 }
 
 void EndUnlessTheWindowCanShow()
@@ -280,4 +252,4 @@ void EndUnlessTheWindowCanShow()
     }
 }
 
-} // namespace vcl
+} // namespace desktop

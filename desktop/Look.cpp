@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Look.h"
 
-#include "Graphics.h"
-
 #include <QApplication>
 #include <QImage>
 #include <QImageReader>
@@ -15,7 +13,7 @@
 #include <cstdio>
 #include <mutex>
 
-namespace vcl {
+namespace desktop {
 
 namespace {
 
@@ -101,33 +99,6 @@ void IgnoreDesktopSettings()
     QGuiApplication::setDesktopSettingsAware(false);
 }
 
-QPalette ClassicPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, clBtnFace);
-    palette.setColor(QPalette::WindowText, clWindowText);
-    palette.setColor(QPalette::Base, clWindow);
-    palette.setColor(QPalette::AlternateBase, clBtnFace);
-    palette.setColor(QPalette::Text, clWindowText);
-    palette.setColor(QPalette::Button, clBtnFace);
-    palette.setColor(QPalette::ButtonText, clWindowText);
-    palette.setColor(QPalette::BrightText, clBtnHighlight);
-    palette.setColor(QPalette::Light, clBtnHighlight);
-    palette.setColor(QPalette::Midlight, clBtnFace);
-    palette.setColor(QPalette::Mid, clBtnShadow);
-    palette.setColor(QPalette::Dark, clBtnShadow);
-    palette.setColor(QPalette::Shadow, cl3DDkShadow);
-    palette.setColor(QPalette::Highlight, clHighlight);
-    palette.setColor(QPalette::HighlightedText, clHighlightText);
-    palette.setColor(QPalette::ToolTipBase, clInfoBk);
-    palette.setColor(QPalette::ToolTipText, clWindowText);
-    palette.setColor(QPalette::PlaceholderText, clBtnShadow);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, clBtnShadow);
-    palette.setColor(QPalette::Disabled, QPalette::Text, clBtnShadow);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, clBtnShadow);
-    return palette;
-}
-
 QStyle *NewStyle()
 {
     return new TStyle;
@@ -149,4 +120,4 @@ QTranslator *NewToolkitTranslator(QObject *parent)
     return new ToolkitTranslator(parent);
 }
 
-} // namespace vcl
+} // namespace desktop

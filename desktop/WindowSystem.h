@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace vcl {
+namespace desktop {
 
 // What the X server knows of the program's windows and Qt does not act on, or learns late.
 // Elsewhere than on X, Qt's own account stands.
@@ -24,4 +24,4 @@ bool WindowDestroyed();
 // later; the X server knows at once.
 bool ProgramHasKeyboard();
 
-} // namespace vcl
+} // namespace desktop

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace vcl {
+namespace desktop {
 
 namespace {
 
@@ -94,4 +94,4 @@ bool ProgramHasKeyboard()
     });
 }
 
-} // namespace vcl
+} // namespace desktop

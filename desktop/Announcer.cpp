@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace vcl {
+namespace desktop {
 
 namespace {
 
@@ -67,4 +67,4 @@ void TAnnouncer::Announce(const QString &text)
     QAccessible::updateAccessibility(&shown);
 }
 
-} // namespace vcl
+} // namespace desktop

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KeyRepeats.h"
 
-namespace vcl {
+namespace desktop {
 
 bool TKeyRepeats::IsRepeat(const QKeyEvent &key)
 {
@@ -17,4 +17,4 @@ bool TKeyRepeats::IsRepeat(const QKeyEvent &key)
     return key.isAutoRepeat() || pairedWithRelease;
 }
 
-} // namespace vcl
+} // namespace desktop

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-namespace vcl {
+namespace desktop {
 
 // The steps that ready the platform before the application object exists, and the report of a
 // display that cannot be had, which the program gives in one line on standard error.
@@ -29,4 +29,4 @@ void ReleaseStartMessages();
 // with status 1.
 void EndUnlessTheWindowCanShow();
 
-} // namespace vcl
+} // namespace desktop
