@@ -67,7 +67,9 @@ public:
     // About the last token placed: the player to move when it completes a line of four or more,
     // -1 when it fills the board without one, 0 when the game goes on.
     int TesterFin() const;
-    // No player is to move any more by the time the message shows.
+    // No player is to move any more by the time the message shows. The box's own event loop
+    // runs until it is dismissed: timer ticks and other handlers may come meanwhile, and find the
+    // game over.
     void FinPartie(const QString &Message);
     // Says that a move asked for while no game runs is refused.
     void RefuserCoupHorsPartie() const;
