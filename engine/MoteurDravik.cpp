@@ -4,6 +4,8 @@
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -20,33 +22,48 @@ QString Qui(const TJoueur &joueur)
     return joueur.Nom().isEmpty() ? pion : joueur.Nom() + QStringLiteral(" (%1)").arg(pion);
 }
 
-// A grid cell's place as the board's accessible table counts it: rows from 1 at the drop row,
-// columns from 1 at the left.
-QString Place(int col, int row)
+// Players count the rows from the bottom, 1 to 6; the board's own rows count from the top.
+int Rangee(int Ligne)
 {
-    return QStringLiteral("ligne %1, colonne %2").arg(row + 1).arg(col + 1);
+    return TPlateau::Lignes - Ligne;
 }
 
-// How a move reads: who played, and the cell where the token came to rest, counted as Place
-// counts it; board row r is grid row r + 1.
+// A cell in a row or column read aloud or in braille: its token, or a dot when it is empty.
+QString Signe(int Numero)
+{
+    const QString pion = TexteDuPion(Numero).trimmed();
+    return pion.isEmpty() ? QStringLiteral(".") : pion;
+}
+
+// How a move reads: who played, and the cell where the token came to rest.
 QString DescriptionDuCoup(const TJoueur &joueur, QPoint position)
 {
-    return QStringLiteral("%1 : colonne %2, ligne %3")
+    return QStringLiteral("%1 : colonne %2, rangée %3.")
             .arg(Qui(joueur))
             .arg(position.x() + 1)
-            .arg(position.y() + 1 + 1);
+            .arg(Rangee(position.y()));
 }
+
+const QString CommentCommencer = QStringLiteral("Tabulation puis Espace pour en commencer une.");
 
 } // namespace
 
 QString NomDeCase(int col, int row, const QString &texte)
 {
     const QString pion = texte.trimmed();
-    if (row == 0 && !pion.isEmpty()) {
-        return QStringLiteral("%1 à lâcher, %2").arg(pion, Place(col, row));
+    if (row == 0) {
+        const QString colonne = QStringLiteral("colonne %1").arg(col + 1);
+        return pion.isEmpty() ? colonne : QStringLiteral("%1 : %2 à lâcher").arg(colonne, pion);
     }
-    return QStringLiteral("%1, %2").arg(pion.isEmpty() ? QStringLiteral("vide") : pion,
-                                        Place(col, row));
+    return QStringLiteral("%1 c%2 r%3")
+            .arg(pion.isEmpty() ? QStringLiteral("vide") : pion)
+            .arg(col + 1)
+            .arg(Rangee(row - 1));
+}
+
+QString NomDeRangee(int row)
+{
+    return QStringLiteral("Rangée %1").arg(Rangee(row - 1));
 }
 
 QString TexteDuPion(int Numero)
@@ -101,6 +118,7 @@ TPlateau::TPlateau(vcl::TPanel &Panel, vcl::TStringGrid &Grille)
 {
     FGrille.SetSelection(vcl::TGridRect {-1, -1, -1, -1});
     FGrille.SetAccessibleCellName(&NomDeCase);
+    FGrille.SetAccessibleRowName(&NomDeRangee);
 }
 
 void TPlateau::NouvellePartie(const QString &Nom1, const QString &Nom2, int Premier)
@@ -133,12 +151,16 @@ void TPlateau::JouerCoup()
         throw;
     }
     const int fin = TesterFin();
-    QString annonce = DescriptionDuCoup(joueur, FDernierCoup) + QLatin1Char('.');
+    QString annonce = DescriptionDuCoup(joueur, FDernierCoup);
     if (fin == 0) {
         FJoueurCourant = Regles::JoueurSuivant(FJoueurCourant);
         annonce += QStringLiteral(" À %1 de jouer.").arg(Qui(Joueur(FJoueurCourant)));
+    } else if (fin == -1) {
+        annonce += QStringLiteral(" Partie nulle.");
+    } else {
+        annonce += QStringLiteral(" %1 gagne la partie.").arg(Qui(Joueur(fin)));
     }
-    // Told before the end-of-game box opens: the box tells the end itself.
+    // Told before the end-of-game box opens, which a screen reader shows only by its button.
     FGrille.Announce(annonce);
     if (fin == -1) {
         FinPartie(QStringLiteral("PARTIE NULLE !"));
@@ -149,16 +171,75 @@ void TPlateau::JouerCoup()
 
 void TPlateau::RefuserCoupHorsPartie() const
 {
-    FGrille.Announce(QStringLiteral("Pas de partie en cours : coup refusé."));
+    FGrille.Announce(QStringLiteral("Pas de partie en cours : coup refusé. ") + CommentCommencer);
 }
 
+// Its tokens from the bottom up, then how many cells are free.
 void TPlateau::AnnoncerColonne() const
 {
-    const int libres = LigneLibre(FColonne) + 1;
+    const int libre = LigneLibre(FColonne);
+    QStringList pions;
+    for (int ligne = Lignes - 1; ligne > libre; --ligne) {
+        pions.append(Signe(Case(FColonne, ligne)));
+    }
+    const int libres = libre + 1;
     const QString etat = libres == 0 ? QStringLiteral("pleine")
             : libres == 1            ? QStringLiteral("1 case libre")
                                      : QStringLiteral("%1 cases libres").arg(libres);
-    FGrille.Announce(QStringLiteral("Colonne %1 : %2.").arg(FColonne + 1).arg(etat));
+    const QString contenu
+            = pions.isEmpty() ? QStringLiteral("vide") : pions.join(QStringLiteral(", "));
+    FGrille.Announce(QStringLiteral("Colonne %1 : %2 ; %3.").arg(FColonne + 1).arg(contenu, etat));
+}
+
+// One line of braille holds a row: its number and its seven cells.
+QString TPlateau::TexteDeRangee(int Rangee) const
+{
+    const int ligne = Lignes - Rangee;
+    QStringList cases;
+    for (int colonne = 0; colonne < Colonnes; ++colonne) {
+        cases.append(Signe(Case(colonne, ligne)));
+    }
+    return QStringLiteral("Rangée %1 : %2").arg(Rangee).arg(cases.join(QLatin1Char(' ')));
+}
+
+void TPlateau::AnnoncerRangee(int Rangee) const
+{
+    FGrille.Announce(TexteDeRangee(Rangee));
+}
+
+// From the bottom row up to the highest that holds a token; the empty rows above are told in
+// one go.
+void TPlateau::AnnoncerPlateau() const
+{
+    int hauteur = 0;
+    for (int colonne = 0; colonne < Colonnes; ++colonne) {
+        hauteur = std::max(hauteur, Lignes - 1 - LigneLibre(colonne));
+    }
+    if (hauteur == 0) {
+        FGrille.Announce(QStringLiteral("Plateau vide."));
+        return;
+    }
+    QStringList rangees;
+    for (int rangee = 1; rangee <= hauteur; ++rangee) {
+        rangees.append(TexteDeRangee(rangee));
+    }
+    if (hauteur == Lignes - 1) {
+        rangees.append(QStringLiteral("rangée %1 vide.").arg(Lignes));
+    } else if (hauteur < Lignes) {
+        rangees.append(QStringLiteral("rangées %1 à %2 vides.").arg(hauteur + 1).arg(Lignes));
+    }
+    FGrille.Announce(rangees.join(QStringLiteral(" ; ")));
+}
+
+void TPlateau::AnnoncerTour() const
+{
+    if (FJoueurCourant == 0) {
+        FGrille.Announce(QStringLiteral("Pas de partie en cours. ") + CommentCommencer);
+        return;
+    }
+    FGrille.Announce(QStringLiteral("À %1 de jouer, colonne %2.")
+                             .arg(Qui(Joueur(FJoueurCourant)))
+                             .arg(FColonne + 1));
 }
 
 // A fall cut short by a fault takes the move back whole: the board, the grid and the turn are

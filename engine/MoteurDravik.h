@@ -14,9 +14,12 @@ class TPlateau;
 
 // How a cell of the grid shows a player's token (1 or 2); empty for any other number.
 QString TexteDuPion(int Numero);
-// How assistive technology names a grid cell showing this text: its token or "vide", and its
-// place; a token in the drop row is the one about to be dropped.
+// How assistive technology names a grid cell showing this text, shortly: its token or "vide",
+// its column and its row counted from the bottom; a cell of the drop row is named by its column,
+// and a token there is the one about to be dropped.
 QString NomDeCase(int col, int row, const QString &texte);
+// How assistive technology names a board row of the grid (1 to 6), counted from the bottom.
+QString NomDeRangee(int row);
 
 // A player: a name, a token number (1 or 2) and the tokens left to play in the current game.
 class TJoueur
@@ -73,8 +76,14 @@ public:
     void FinPartie(const QString &Message);
     // Says that a move asked for while no game runs is refused.
     void RefuserCoupHorsPartie() const;
-    // Says which column is selected and how full it is.
+    // Says which column is selected, its tokens and how full it is.
     void AnnoncerColonne() const;
+    // Says what a row holds; rows count from 1 at the bottom to 6.
+    void AnnoncerRangee(int Rangee) const;
+    // Says what the whole board holds, row by row from the bottom.
+    void AnnoncerPlateau() const;
+    // Says whose turn it is and which column is selected.
+    void AnnoncerTour() const;
 
     // Draws a token (or clears the cell, for any other number) at a board position.
     void AfficherPion(int Numero, QPoint Position);
@@ -97,6 +106,7 @@ private:
 
     int &CaseRef(int Colonne, int Ligne);
     void AnnulerCoup(TJoueur &Joueur, QPoint CoupPrecedent);
+    QString TexteDeRangee(int Rangee) const;
     void EffacerGrille();
 
     vcl::TPanel &FPanel;

@@ -4,6 +4,7 @@
 #include "Announcements.h"
 #include "GameWindow.h"
 #include "MessageBoxWatcher.h"
+#include "PlateauPicture.h"
 #include "QuickWin.h"
 
 #include "vcl/Graphics.h"
@@ -14,6 +15,9 @@
 #include <QTest>
 
 namespace {
+
+const QString NoGameDrop = QStringLiteral(
+        "Pas de partie en cours : coup refusé. Tabulation puis Espace pour en commencer une.");
 
 // The grid's inner edge line in the highlight colour, all round.
 bool HasFocusCue(const GameWindow &window)
@@ -60,6 +64,7 @@ private slots:
     void windowIsAWindowNamedByItsCaption();
     void boardIsATableOfTokens();
     void dropRowTokenIsToldApart();
+    void aRowFitsTwoBraillePans();
     void wholeGameIsToldOnceEach();
     void columnKeysTellHowFull_data();
     void columnKeysTellHowFull();
@@ -68,6 +73,9 @@ private slots:
     void refusedMovesAreTold();
     void drawnGameTellsTheLastMove();
     void keyDuringTheFallIsToldAfterTheMove();
+    void readingKeysTellTheBoard_data();
+    void readingKeysTellTheBoard();
+    void heldReadingKeyTellsOnce();
 
 private:
     void Key(GameWindow &window, Qt::Key key) { QTest::keyClick(window.Form().StringGrid, key); }
@@ -278,7 +286,7 @@ void TestClavier::keysDoNothingWithoutAGame()
     }
     QCOMPARE(window.Plateau().Colonne(), 3);
     QCOMPARE(window.Tokens(), 0);
-    QCOMPARE(heard.Texts, QStringList {QStringLiteral("Pas de partie en cours : coup refusé.")});
+    QCOMPARE(heard.Texts, QStringList {NoGameDrop});
 }
 
 // Tab to the button, start, Shift+Tab back to the board, play, and dismiss the box with Return.
@@ -463,6 +471,8 @@ void TestClavier::windowIsAWindowNamedByItsCaption()
     QVERIFY(!window.Form().windowTitle().isEmpty());
 }
 
+// Six rows of seven cells, as the board, named shortly by their token, column and row from the
+// bottom; the drop row stands apart, as the columns' headers.
 void TestClavier::boardIsATableOfTokens()
 {
     GameWindow window;
@@ -474,19 +484,29 @@ void TestClavier::boardIsATableOfTokens()
     QCOMPARE(board->role(), QAccessible::Table);
     QAccessibleTableInterface *table = board->tableInterface();
     QVERIFY(table);
-    QCOMPARE(table->rowCount(), 7);
+    QCOMPARE(table->rowCount(), 6);
     QCOMPARE(table->columnCount(), 7);
     QCOMPARE(board->childCount(), 49);
-    QCOMPARE(table->cellAt(6, 3)->text(QAccessible::Name), QStringLiteral("X, ligne 7, colonne 4"));
-    QCOMPARE(table->cellAt(5, 3)->text(QAccessible::Name), QStringLiteral("O, ligne 6, colonne 4"));
-    QCOMPARE(table->cellAt(4, 3)->text(QAccessible::Name),
-             QStringLiteral("vide, ligne 5, colonne 4"));
-    QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name),
-             QStringLiteral("vide, ligne 1, colonne 1"));
-    QCOMPARE(table->cellAt(6, 3)->role(), QAccessible::Cell);
-    QCOMPARE(board->indexOfChild(table->cellAt(6, 3)), 6 * 7 + 3);
-    QCOMPARE(table->cellAt(6, 3)->parent(), board);
-    QVERIFY(table->cellAt(7, 0) == nullptr);
+    QCOMPARE(table->cellAt(5, 3)->text(QAccessible::Name), QStringLiteral("X c4 r1"));
+    QCOMPARE(table->cellAt(4, 3)->text(QAccessible::Name), QStringLiteral("O c4 r2"));
+    QCOMPARE(table->cellAt(3, 3)->text(QAccessible::Name), QStringLiteral("vide c4 r3"));
+    QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("vide c1 r6"));
+    QCOMPARE(table->rowDescription(5), QStringLiteral("Rangée 1"));
+    QCOMPARE(table->rowDescription(0), QStringLiteral("Rangée 6"));
+    QCOMPARE(table->cellAt(5, 3)->role(), QAccessible::Cell);
+    QCOMPARE(table->cellAt(5, 3)->tableCellInterface()->rowIndex(), 5);
+    QCOMPARE(board->indexOfChild(table->cellAt(5, 3)), 6 * 7 + 3);
+    QCOMPARE(board->child(6 * 7 + 3), table->cellAt(5, 3));
+    QCOMPARE(table->cellAt(5, 3)->parent(), board);
+    QVERIFY(table->cellAt(6, 0) == nullptr);
+
+    QAccessibleInterface *header = board->child(3);
+    QCOMPARE(header->role(), QAccessible::ColumnHeader);
+    QCOMPARE(header->text(QAccessible::Name), QStringLiteral("colonne 4"));
+    QVERIFY(header->tableCellInterface() == nullptr);
+    QCOMPARE(table->cellAt(5, 3)->tableCellInterface()->columnHeaderCells(),
+             QList<QAccessibleInterface *> {header});
+    QCOMPARE(board->indexOfChild(header), 3);
 }
 
 // The blinking token of the player to move is not one of the board's tokens.
@@ -497,18 +517,34 @@ void TestClavier::dropRowTokenIsToldApart()
     window.PointAt(5);
     window.Tick();
     QCOMPARE(window.DropRow(5), TexteDuPion(2));
-    QAccessibleTableInterface *table
-            = QAccessible::queryAccessibleInterface(window.Form().StringGrid)->tableInterface();
-    QCOMPARE(table->cellAt(0, 5)->text(QAccessible::Name),
-             QStringLiteral("O à lâcher, ligne 1, colonne 6"));
+    QAccessibleInterface *header
+            = QAccessible::queryAccessibleInterface(window.Form().StringGrid)->child(5);
+    QCOMPARE(header->text(QAccessible::Name), QStringLiteral("colonne 6 : O à lâcher"));
     window.Tick();
-    QCOMPARE(table->cellAt(0, 5)->text(QAccessible::Name),
-             QStringLiteral("vide, ligne 1, colonne 6"));
+    QCOMPARE(header->text(QAccessible::Name), QStringLiteral("colonne 6"));
 }
 
-// A game by keyboard as a screen reader hears it: who starts, each column chosen, each move with
-// the cell where its token came to rest (counted as the table counts) and whose turn follows;
-// each once, and the end left to the end-of-game box.
+// A row read by a screen reader's flat review, its seven cells' names, fits two pans of a
+// 40-cell braille display.
+void TestClavier::aRowFitsTwoBraillePans()
+{
+    GameWindow window;
+    QAccessibleTableInterface *table
+            = QAccessible::queryAccessibleInterface(window.Form().StringGrid)->tableInterface();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList names;
+        for (int column = 0; column < table->columnCount(); ++column) {
+            names.append(table->cellAt(row, column)->text(QAccessible::Name));
+        }
+        const QString line = names.join(QLatin1Char(' '));
+        QVERIFY2(line.size() <= 2 * 40, qPrintable(line));
+    }
+}
+
+// A game by keyboard as a screen reader hears it: who starts, each column chosen with its tokens
+// from the bottom up, each move with the cell where its token came to rest (its row counted from
+// the bottom) and whose turn follows, and the winner; each once, all told before the
+// end-of-game box opens.
 void TestClavier::wholeGameIsToldOnceEach()
 {
     GameWindow window;
@@ -528,20 +564,20 @@ void TestClavier::wholeGameIsToldOnceEach()
 
     const QStringList expected {
             QStringLiteral("Nouvelle partie : Bob (O) commence."),
-            QStringLiteral("Colonne 5 : 6 cases libres."),
-            QStringLiteral("Bob (O) : colonne 5, ligne 7. À Joueur 1 (X) de jouer."),
-            QStringLiteral("Colonne 6 : 6 cases libres."),
-            QStringLiteral("Joueur 1 (X) : colonne 6, ligne 7. À Bob (O) de jouer."),
-            QStringLiteral("Colonne 5 : 5 cases libres."),
-            QStringLiteral("Bob (O) : colonne 5, ligne 6. À Joueur 1 (X) de jouer."),
-            QStringLiteral("Colonne 6 : 5 cases libres."),
-            QStringLiteral("Joueur 1 (X) : colonne 6, ligne 6. À Bob (O) de jouer."),
-            QStringLiteral("Colonne 5 : 4 cases libres."),
-            QStringLiteral("Bob (O) : colonne 5, ligne 5. À Joueur 1 (X) de jouer."),
-            QStringLiteral("Colonne 6 : 4 cases libres."),
-            QStringLiteral("Joueur 1 (X) : colonne 6, ligne 5. À Bob (O) de jouer."),
-            QStringLiteral("Colonne 5 : 3 cases libres."),
-            QStringLiteral("Bob (O) : colonne 5, ligne 4."),
+            QStringLiteral("Colonne 5 : vide ; 6 cases libres."),
+            QStringLiteral("Bob (O) : colonne 5, rangée 1. À Joueur 1 (X) de jouer."),
+            QStringLiteral("Colonne 6 : vide ; 6 cases libres."),
+            QStringLiteral("Joueur 1 (X) : colonne 6, rangée 1. À Bob (O) de jouer."),
+            QStringLiteral("Colonne 5 : O ; 5 cases libres."),
+            QStringLiteral("Bob (O) : colonne 5, rangée 2. À Joueur 1 (X) de jouer."),
+            QStringLiteral("Colonne 6 : X ; 5 cases libres."),
+            QStringLiteral("Joueur 1 (X) : colonne 6, rangée 2. À Bob (O) de jouer."),
+            QStringLiteral("Colonne 5 : O, O ; 4 cases libres."),
+            QStringLiteral("Bob (O) : colonne 5, rangée 3. À Joueur 1 (X) de jouer."),
+            QStringLiteral("Colonne 6 : X, X ; 4 cases libres."),
+            QStringLiteral("Joueur 1 (X) : colonne 6, rangée 3. À Bob (O) de jouer."),
+            QStringLiteral("Colonne 5 : O, O, O ; 3 cases libres."),
+            QStringLiteral("Bob (O) : colonne 5, rangée 4. Bob (O) gagne la partie."),
     };
     QCOMPARE(heard.Texts, expected);
     QCOMPARE(heardWhileOpen, expected);
@@ -554,16 +590,20 @@ void TestClavier::columnKeysTellHowFull_data()
     QTest::addColumn<QList<int>>("moves");
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<QString>("told");
-    QTest::newRow("empty") << QList<int> {} << Qt::Key_1 << "Colonne 1 : 6 cases libres.";
+    QTest::newRow("empty") << QList<int> {} << Qt::Key_1 << "Colonne 1 : vide ; 6 cases libres.";
     QTest::newRow("two tokens") << QList<int> {6, 6} << Qt::Key_End
-                                << "Colonne 7 : 4 cases libres.";
-    QTest::newRow("one free cell")
-            << QList<int> {0, 0, 0, 1, 0, 0} << Qt::Key_Home << "Colonne 1 : 1 case libre.";
-    QTest::newRow("full") << QList<int> {0, 0, 0, 1, 0, 0, 0} << Qt::Key_1 << "Colonne 1 : pleine.";
+                                << "Colonne 7 : X, O ; 4 cases libres.";
+    QTest::newRow("bottom up") << QList<int> {1, 1, 2, 1} << Qt::Key_2
+                               << "Colonne 2 : X, O, O ; 3 cases libres.";
+    QTest::newRow("one free cell") << QList<int> {0, 0, 0, 1, 0, 0} << Qt::Key_Home
+                                   << "Colonne 1 : X, O, X, X, O ; 1 case libre.";
+    QTest::newRow("full") << QList<int> {0, 0, 0, 1, 0, 0, 0} << Qt::Key_1
+                          << "Colonne 1 : X, O, X, X, O, X ; pleine.";
     QTest::newRow("same column again")
-            << QList<int> {} << Qt::Key_4 << "Colonne 4 : 6 cases libres.";
+            << QList<int> {} << Qt::Key_4 << "Colonne 4 : vide ; 6 cases libres.";
     QTest::newRow("left at the edge")
-            << QList<int> {0} << Qt::Key_Left << "Colonne 1 : 5 cases libres.";
+            << QList<int> {0} << Qt::Key_Left << "Colonne 1 : X ; 5 cases libres.";
+    QTest::newRow("asked for") << QList<int> {3} << Qt::Key_C << "Colonne 4 : X ; 5 cases libres.";
 }
 
 // Every column key is told, also one that leaves the selection where it was.
@@ -600,12 +640,10 @@ void TestClavier::refusedMovesAreTold_data()
     QTest::addColumn<bool>("startGame");
     QTest::addColumn<QList<int>>("moves");
     QTest::addColumn<QString>("told");
-    QTest::newRow("before any game")
-            << false << QList<int> {} << "Pas de partie en cours : coup refusé.";
+    QTest::newRow("before any game") << false << QList<int> {} << NoGameDrop;
     QTest::newRow("full column") << true << QList<int> {2, 2, 2, 3, 2, 2, 2}
                                  << "Colonne 3 pleine : coup refusé.";
-    QTest::newRow("after a win") << true << QList<int> {0, 1, 0, 1, 0, 1, 0}
-                                 << "Pas de partie en cours : coup refusé.";
+    QTest::newRow("after a win") << true << QList<int> {0, 1, 0, 1, 0, 1, 0} << NoGameDrop;
 }
 
 // A drop that does nothing says so, and leaves the board and the turn as they were.
@@ -632,8 +670,7 @@ void TestClavier::refusedMovesAreTold()
     QCOMPARE(window.Plateau().JoueurCourant(), toMove);
 }
 
-// The move that fills the board is told like any other, with no turn after it; the box says
-// the rest.
+// The move that fills the board is told with the draw, and no turn after it.
 void TestClavier::drawnGameTellsTheLastMove()
 {
     GameWindow window;
@@ -649,7 +686,8 @@ void TestClavier::drawnGameTellsTheLastMove()
     window.PlayIn(6);
     QCOMPARE(watcher.Messages.size(), 1);
     QCOMPARE(watcher.Messages.first().Text, QStringLiteral("PARTIE NULLE !"));
-    QCOMPARE(heard.Texts, QStringList {QStringLiteral("Joueur 2 (O) : colonne 7, ligne 2.")});
+    QCOMPARE(heard.Texts,
+             QStringList {QStringLiteral("Joueur 2 (O) : colonne 7, rangée 6. Partie nulle.")});
 }
 
 // Nothing is told while a token falls, when the program takes no input; a key pressed meanwhile
@@ -674,9 +712,100 @@ void TestClavier::keyDuringTheFallIsToldAfterTheMove()
     QCOMPARE(window.Runtime().Pauses.size(), 7);
     QCOMPARE(toldDuringTheFall, 0);
     const QStringList expected {
-            QStringLiteral("Joueur 1 (X) : colonne 3, ligne 7. À Joueur 2 (O) de jouer."),
-            QStringLiteral("Colonne 4 : 6 cases libres.")};
+            QStringLiteral("Joueur 1 (X) : colonne 3, rangée 1. À Joueur 2 (O) de jouer."),
+            QStringLiteral("Colonne 4 : vide ; 6 cases libres.")};
     QTRY_COMPARE(heard.Texts, expected);
+}
+
+void TestClavier::readingKeysTellTheBoard_data()
+{
+    QTest::addColumn<bool>("startGame");
+    QTest::addColumn<QList<int>>("moves");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QStringList>("told");
+    const QList<int> won {0, 1, 0, 1, 0, 1, 0};
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const auto row = [](const char *tag, const QList<int> &moves, Qt::Key key,
+                        const QString &told) {
+        QTest::newRow(tag) << true << moves << key << Qt::KeyboardModifiers(Qt::ControlModifier)
+                           << QStringList {told};
+    };
+    QTest::newRow("board, empty") << true << QList<int> {} << Qt::Key_P << none
+                                  << QStringList {"Plateau vide."};
+    QTest::newRow("board, two rows")
+            << true << QList<int> {0, 0, 1} << Qt::Key_P << none
+            << QStringList {"Rangée 1 : X X . . . . . ; Rangée 2 : O . . . . . . ; "
+                            "rangées 3 à 6 vides."};
+    QTest::newRow("board, five rows")
+            << true << QList<int> {6, 6, 6, 6, 6} << Qt::Key_P << none
+            << QStringList {"Rangée 1 : . . . . . . X ; Rangée 2 : . . . . . . O ; "
+                            "Rangée 3 : . . . . . . X ; Rangée 4 : . . . . . . O ; "
+                            "Rangée 5 : . . . . . . X ; rangée 6 vide."};
+    QTest::newRow("board, after a win")
+            << true << won << Qt::Key_P << none
+            << QStringList {"Rangée 1 : X O . . . . . ; Rangée 2 : X O . . . . . ; "
+                            "Rangée 3 : X O . . . . . ; Rangée 4 : X . . . . . . ; "
+                            "rangées 5 à 6 vides."};
+    row("row 1", {2, 3, 3}, Qt::Key_1, "Rangée 1 : . . X O . . .");
+    row("row 2", {2, 3, 3}, Qt::Key_2, "Rangée 2 : . . . X . . .");
+    row("row 6, empty", {2, 3, 3}, Qt::Key_6, "Rangée 6 : . . . . . . .");
+    QTest::newRow("ctrl 7: no row, no column")
+            << true << QList<int> {} << Qt::Key_7 << ctrl << QStringList {};
+    QTest::newRow("turn") << true << QList<int> {3} << Qt::Key_T << none
+                          << QStringList {"À Joueur 2 (O) de jouer, colonne 4."};
+    const QString noGame = QStringLiteral(
+            "Pas de partie en cours. Tabulation puis Espace pour en commencer une.");
+    QTest::newRow("turn, no game yet")
+            << false << QList<int> {} << Qt::Key_T << none << QStringList {noGame};
+    QTest::newRow("turn, after a win") << true << won << Qt::Key_T << none << QStringList {noGame};
+    QTest::newRow("column, after a win")
+            << true << won << Qt::Key_C << none
+            << QStringList {"Colonne 1 : X, X, X, X ; 2 cases libres."};
+}
+
+// The board, a row, the turn and the column, told on demand, also once the game is over; asking
+// changes nothing.
+void TestClavier::readingKeysTellTheBoard()
+{
+    QFETCH(bool, startGame);
+    QFETCH(QList<int>, moves);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QStringList, told);
+    GameWindow window;
+    MessageBoxWatcher watcher;
+    if (startGame) {
+        window.NewGame(1);
+    }
+    for (const int column : moves) {
+        window.PlayIn(column);
+    }
+    const QStringList board = PictureOf(window.Plateau());
+    const int toMove = window.Plateau().JoueurCourant();
+    const int column = window.Plateau().Colonne();
+    Announcements heard(*window.Form().StringGrid);
+    window.Runtime().Advance(std::chrono::milliseconds(500));
+    QTest::keyClick(window.Form().StringGrid, key, modifiers);
+    QCOMPARE(heard.Texts, told);
+    QCOMPARE(PictureOf(window.Plateau()), board);
+    QCOMPARE(window.Plateau().JoueurCourant(), toMove);
+    QCOMPARE(window.Plateau().Colonne(), column);
+}
+
+// Its repeats would read the board again and again while the key is down.
+void TestClavier::heldReadingKeyTellsOnce()
+{
+    GameWindow window;
+    window.NewGame(1);
+    Announcements heard(*window.Form().StringGrid);
+    QTest::keyPress(window.Form().StringGrid, Qt::Key_P);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        Repeat(window, Qt::Key_P);
+    }
+    QTest::keyRelease(window.Form().StringGrid, Qt::Key_P);
+    QCOMPARE(heard.Texts, QStringList {QStringLiteral("Plateau vide.")});
 }
 
 QTEST_MAIN(TestClavier)

@@ -8,6 +8,7 @@
 #include "vcl/Guard.h"
 #include "vcl/SysUtils.h"
 
+#include <QKeySequence>
 #include <QPointer>
 
 #include <algorithm>
@@ -18,6 +19,10 @@ constexpr int DureeVisible = 1000; // milliseconds the hover token shows
 constexpr int DureeCachee = 250; // and stays hidden
 constexpr std::chrono::milliseconds DelaiApresCoup {100};
 constexpr int LongueurNom = 20;
+// The keys that read the board aloud and in braille.
+constexpr int TouchePlateau = Qt::Key_P;
+constexpr int ToucheTour = Qt::Key_T;
+constexpr int ToucheColonne = Qt::Key_C;
 
 // A control named as its field, as the form's controls are found by name.
 template<typename Control>
@@ -118,7 +123,12 @@ void TFMain::NommerPourLAccessibilite()
     StringGrid->setAccessibleName(QStringLiteral("Plateau de jeu"));
     StringGrid->setAccessibleDescription(
             QStringLiteral("Flèches, Début, Fin ou chiffres 1 à 7 : choisir la colonne. "
-                           "Entrée, Espace ou Bas : lâcher le pion."));
+                           "Entrée, Espace ou Bas : lâcher le pion. %1 : le plateau. "
+                           "Ctrl et 1 à %2 : une rangée. %3 : le tour. %4 : la colonne.")
+                    .arg(QKeySequence(TouchePlateau).toString())
+                    .arg(TPlateau::Lignes)
+                    .arg(QKeySequence(ToucheTour).toString(),
+                         QKeySequence(ToucheColonne).toString()));
     PanelGeneral->setAccessibleName(QStringLiteral("Partie et joueurs"));
     EditJoueur1->setAccessibleName(QStringLiteral("Nom du joueur 1, qui joue X"));
     EditJoueur2->setAccessibleName(QStringLiteral("Nom du joueur 2, qui joue O"));
@@ -230,9 +240,13 @@ void TFMain::StringGridMouseDown()
 
 // The keyboard selects a column as the pointer does, and drops the token as a press does. A
 // held key drops one token: its repeats would play for both players in turn. A player who
-// cannot see the board hears each column chosen, and why a drop with no game does nothing.
-void TFMain::StringGridKeyDown(int Key, bool Repeated)
+// cannot see the board hears each column chosen, why a drop with no game does nothing, and the
+// board whenever they ask, also once the game is over.
+void TFMain::StringGridKeyDown(int Key, Qt::KeyboardModifiers Shift, bool Repeated)
 {
+    if (LireLePlateau(Key, Shift, Repeated)) {
+        return;
+    }
     const bool lacher = Key == Qt::Key_Down || Key == Qt::Key_Return || Key == Qt::Key_Enter
             || Key == Qt::Key_Space;
     if (lacher) {
@@ -253,6 +267,32 @@ void TFMain::StringGridKeyDown(int Key, bool Repeated)
         ChoisirColonne(*colonne);
         FPlateau->AnnoncerColonne();
     }
+}
+
+// Letters of the game's own, free on the focused board, and Ctrl with a row's digit: none is a
+// screen reader's key. A held key reads once.
+bool TFMain::LireLePlateau(int Key, Qt::KeyboardModifiers Shift, bool Repeated)
+{
+    const bool chiffre = Key >= Qt::Key_0 && Key <= Qt::Key_9;
+    const bool rangee = Shift.testFlag(Qt::ControlModifier) && chiffre;
+    if (!rangee && Key != ToucheTour && Key != ToucheColonne && Key != TouchePlateau) {
+        return false;
+    }
+    if (Repeated) {
+        return true;
+    }
+    if (rangee) {
+        if (Key - Qt::Key_0 >= 1 && Key - Qt::Key_0 <= TPlateau::Lignes) {
+            FPlateau->AnnoncerRangee(Key - Qt::Key_0);
+        }
+    } else if (Key == ToucheTour) {
+        FPlateau->AnnoncerTour();
+    } else if (Key == ToucheColonne) {
+        FPlateau->AnnoncerColonne();
+    } else {
+        FPlateau->AnnoncerPlateau();
+    }
+    return true;
 }
 
 std::optional<int> TFMain::ColonneDeLaTouche(int Key) const

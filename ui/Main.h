@@ -39,7 +39,7 @@ public:
     void TimerTimer(QObject *Sender);
     void StringGridMouseMove(int X);
     void StringGridMouseDown();
-    void StringGridKeyDown(int Key, bool Repeated);
+    void StringGridKeyDown(int Key, Qt::KeyboardModifiers Shift, bool Repeated);
 
     // The board, once the window has been shown.
     const TPlateau *Plateau() const { return FPlateau.get(); }
@@ -49,6 +49,8 @@ private:
     void NommerPourLAccessibilite();
     void Connecter();
     void ChoisirColonne(int Colonne);
+    // Reads the board, a row, the turn or the column if the key asks for it.
+    bool LireLePlateau(int Key, Qt::KeyboardModifiers Shift, bool Repeated);
     // The column a key selects, if it selects one.
     std::optional<int> ColonneDeLaTouche(int Key) const;
 

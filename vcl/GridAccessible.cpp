@@ -8,11 +8,14 @@ namespace vcl {
 
 namespace {
 
+// Children are numbered as the grid's cells, row by row from the fixed row down.
 int IndexOf(int row, int column)
 {
     return row * TGridCells::ColCount + column;
 }
 
+// A cell of the grid: below the fixed row, a cell of the table; in the fixed row, the header of
+// its column, apart from the table's rows.
 class TCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
 {
 public:
@@ -28,7 +31,10 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     void setText(QAccessible::Text, const QString &) override { }
-    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::Role role() const override
+    {
+        return IsHeader() ? QAccessible::ColumnHeader : QAccessible::Cell;
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -55,16 +61,21 @@ public:
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::TableCellInterface
+        return type == QAccessible::TableCellInterface && !IsHeader()
                 ? static_cast<QAccessibleTableCellInterface *>(this)
                 : nullptr;
     }
 
     bool isSelected() const override { return false; }
-    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override
+    {
+        QAccessibleInterface *grid = table();
+        QAccessibleInterface *header = grid ? grid->child(IndexOf(0, FColumn)) : nullptr;
+        return header ? QList<QAccessibleInterface *> {header} : QList<QAccessibleInterface *> {};
+    }
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return FColumn; }
-    int rowIndex() const override { return FRow; }
+    int rowIndex() const override { return FRow - TGridCells::FixedRows; }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface *table() const override
@@ -72,7 +83,12 @@ public:
         return QAccessible::queryAccessibleInterface(FGrid);
     }
 
+    // The cell's index among the grid's children.
+    int Index() const { return IndexOf(FRow, FColumn); }
+
 private:
+    bool IsHeader() const { return FRow < TGridCells::FixedRows; }
+
     // The cells are the grid's, read only while the grid is there.
     QPointer<QWidget> FGrid;
     const TGridCells &FCells;
@@ -111,36 +127,40 @@ QAccessibleInterface *TGridAccessible::cellAt(int row, int column) const
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) {
         return nullptr;
     }
-    const int index = IndexOf(row, column);
-    if (!FCells.contains(index)) {
-        FCells.insert(index,
-                      QAccessible::registerAccessibleInterface(
-                              new TCellAccessible(Grid(), FGridCells, row, column)));
-    }
-    return QAccessible::accessibleInterface(FCells.value(index));
+    return child(IndexOf(row + TGridCells::FixedRows, column));
 }
 
 QAccessibleInterface *TGridAccessible::child(int index) const
 {
-    return cellAt(index / columnCount(), index % columnCount());
+    if (index < 0 || index >= childCount()) {
+        return nullptr;
+    }
+    if (!FCells.contains(index)) {
+        FCells.insert(index,
+                      QAccessible::registerAccessibleInterface(
+                              new TCellAccessible(Grid(), FGridCells, index / TGridCells::ColCount,
+                                                  index % TGridCells::ColCount)));
+    }
+    return QAccessible::accessibleInterface(FCells.value(index));
 }
 
 int TGridAccessible::childCount() const
 {
-    return rowCount() * columnCount();
+    return TGridCells::RowCount * TGridCells::ColCount;
 }
 
 int TGridAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
-    auto *cell = const_cast<QAccessibleInterface *>(child)->tableCellInterface();
-    return cell ? IndexOf(cell->rowIndex(), cell->columnIndex()) : -1;
+    const auto *cell = dynamic_cast<const TCellAccessible *>(child);
+    return cell && cell->table() == this ? cell->Index() : -1;
 }
 
 QAccessibleInterface *TGridAccessible::childAt(int x, int y) const
 {
     const QPoint local = Grid()->mapFromGlobal(QPoint(x, y));
     for (int index = 0; index < childCount(); ++index) {
-        if (FGridCells.CellRect(index % columnCount(), index / columnCount()).contains(local)) {
+        const int row = index / TGridCells::ColCount;
+        if (FGridCells.CellRect(index % TGridCells::ColCount, row).contains(local)) {
             return child(index);
         }
     }
@@ -154,7 +174,7 @@ QString TGridAccessible::columnDescription(int column) const
 
 QString TGridAccessible::rowDescription(int row) const
 {
-    return QString::number(row + 1);
+    return FGridCells.AccessibleRowName(row + TGridCells::FixedRows);
 }
 
 int TGridAccessible::columnCount() const
@@ -164,7 +184,7 @@ int TGridAccessible::columnCount() const
 
 int TGridAccessible::rowCount() const
 {
-    return TGridCells::RowCount;
+    return TGridCells::RowCount - TGridCells::FixedRows;
 }
 
 } // namespace vcl

@@ -9,7 +9,8 @@
 namespace vcl {
 
 // How assistive technology sees a grid widget of text cells, such as the string grid: a table
-// of ColCount columns by RowCount rows whose cells are named as the grid names them.
+// of ColCount columns by the rows below the fixed one, whose cells are named as the grid names
+// them; the fixed row's cells are its column headers, children of the grid before the table's.
 class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:

@@ -18,6 +18,8 @@ public:
     virtual QRect CellRect(int col, int row) const = 0;
     // How a cell is named to assistive technology, from its text and place.
     virtual QString AccessibleCellName(int col, int row) const = 0;
+    // How a row below the fixed one is named to assistive technology.
+    virtual QString AccessibleRowName(int row) const = 0;
 
 protected:
     ~TGridCells() = default;

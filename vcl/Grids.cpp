@@ -188,6 +188,11 @@ QString TStringGrid::AccessibleCellName(int col, int row) const
     return FCellNamer ? FCellNamer(col, row, text) : text.trimmed();
 }
 
+QString TStringGrid::AccessibleRowName(int row) const
+{
+    return FRowNamer ? FRowNamer(row) : QString::number(row - FixedRows + 1);
+}
+
 // Qt marks the window so on Tab; the grid's own keys are keyboard use as well.
 void TStringGrid::keyPressEvent(QKeyEvent *event)
 {
@@ -195,7 +200,7 @@ void TStringGrid::keyPressEvent(QKeyEvent *event)
         window()->setAttribute(Qt::WA_KeyboardFocusChange);
         update();
     }
-    emit OnKeyDown(VirtualKey(*event), FRepeats.IsRepeat(*event));
+    emit OnKeyDown(VirtualKey(*event), event->modifiers(), FRepeats.IsRepeat(*event));
 }
 
 void TStringGrid::keyReleaseEvent(QKeyEvent *event)

@@ -58,13 +58,19 @@ public:
     using TCellNamer = std::function<QString(int col, int row, const QString &text)>;
     void SetAccessibleCellName(TCellNamer namer) { FCellNamer = std::move(namer); }
     QString AccessibleCellName(int col, int row) const override;
+    // How assistive technology names a row below the fixed one; by default its number from the
+    // top, 1 for the first row below the fixed one.
+    using TRowNamer = std::function<QString(int row)>;
+    void SetAccessibleRowName(TRowNamer namer) { FRowNamer = std::move(namer); }
+    QString AccessibleRowName(int row) const override;
 
 signals:
     void OnMouseMove(int X, int Y);
     void OnMouseDown(Qt::MouseButton button, int X, int Y);
     // Key: the Qt key, but a key of the keyboard's top row is its digit whatever the layout.
-    // Repeated: sent by the keyboard's auto-repeat while the key is held, not a fresh press.
-    void OnKeyDown(int Key, bool Repeated);
+    // Shift: the modifier keys held with it. Repeated: sent by the keyboard's auto-repeat while
+    // the key is held, not a fresh press.
+    void OnKeyDown(int Key, Qt::KeyboardModifiers Shift, bool Repeated);
     // Each text told to assistive technology, as it is told.
     void OnAnnounce(const QString &text);
 
@@ -90,6 +96,7 @@ private:
     QColor FFixedColor;
     desktop::TAnnouncer FAnnouncer {*this};
     TCellNamer FCellNamer;
+    TRowNamer FRowNamer;
 };
 
 } // namespace vcl
