@@ -120,7 +120,7 @@ public:
         // Made now, for the watches to know it.
         FBox.winId();
         FOffer = OfferTheKeyboardOnceShown(FBox);
-        FWatch = WhenTheUserIsBack(FBox, [this] { Back(); });
+        FWatch = WhenTheUserIsBack(FBox, [this](quint32 time) { Back(time); });
         qApp->installEventFilter(this);
         if (QWidget *owner = FBox.parentWidget()) {
             AskForAttention(*owner, true);
@@ -142,22 +142,20 @@ protected:
     {
         if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()
             && static_cast<QWidget *>(watched)->window() == &FBox) {
-            Back();
+            Back(static_cast<QInputEvent *>(event)->timestamp());
         }
         return false;
     }
 
 private:
-    void Back()
+    void Back(quint32 time)
     {
         if (FBack || !FBox.isVisible()) {
             return;
         }
         FBack = true;
         TakeKeyboard();
-        if (QWidget *owner = FBox.parentWidget()) {
-            Activate(FBox, *owner);
-        }
+        GiveKeyboard(FBox, time);
     }
 
     // The flag is changed on the box's window alone: changing a widget's flags hides it.

@@ -157,7 +157,7 @@ bool IsProgramWindow(xcb_window_t window)
 class TReturnWatch : public QAbstractNativeEventFilter
 {
 public:
-    TReturnWatch(xcb_window_t box, std::function<void()> back)
+    TReturnWatch(xcb_window_t box, std::function<void(quint32)> back)
         : FBox(box),
           FBack(std::move(back)),
           FTakeFocus(Atom(XConnection(), "WM_TAKE_FOCUS")),
@@ -169,9 +169,11 @@ public:
         if (!FBack || type != "xcb_generic_event_t") {
             return false;
         }
-        // Called once Qt has taken the event in, and with it the time the user came back at.
-        if (IsReturn(*static_cast<const xcb_generic_event_t *>(message))) {
-            QTimer::singleShot(0, qApp, std::exchange(FBack, nullptr));
+        // Called once Qt has taken the event in.
+        quint32 time = XCB_CURRENT_TIME;
+        if (IsReturn(*static_cast<const xcb_generic_event_t *>(message), &time)) {
+            QTimer::singleShot(0, qApp,
+                               [back = std::exchange(FBack, nullptr), time] { back(time); });
         }
         return false;
     }
@@ -180,17 +182,19 @@ private:
     // The X server gives one of the windows the keyboard, or the window manager makes one the
     // active one, or asks the box that takes no keyboard to take it, as it does when the user
     // activates the box's window.
-    bool IsReturn(const xcb_generic_event_t &event) const
+    bool IsReturn(const xcb_generic_event_t &event, quint32 *time) const
     {
         switch (event.response_type & ~0x80) {
         case XCB_FOCUS_IN:
             return ProgramHasKeyboard();
-        case XCB_PROPERTY_NOTIFY:
-            return reinterpret_cast<const xcb_property_notify_event_t &>(event).atom
-                    == FActiveWindow
-                    && IsProgramWindow(ActiveWindow());
+        case XCB_PROPERTY_NOTIFY: {
+            const auto &property = reinterpret_cast<const xcb_property_notify_event_t &>(event);
+            *time = property.time;
+            return property.atom == FActiveWindow && IsProgramWindow(ActiveWindow());
+        }
         case XCB_CLIENT_MESSAGE: {
             const auto &client = reinterpret_cast<const xcb_client_message_event_t &>(event);
+            *time = client.data.data32[1];
             return client.window == FBox && client.format == 32
                     && client.data.data32[0] == FTakeFocus;
         }
@@ -200,7 +204,7 @@ private:
     }
 
     xcb_window_t FBox;
-    std::function<void()> FBack;
+    std::function<void(quint32)> FBack;
     xcb_atom_t FTakeFocus;
     xcb_atom_t FActiveWindow;
 };
@@ -208,7 +212,7 @@ private:
 } // namespace
 
 std::unique_ptr<QAbstractNativeEventFilter> WhenTheUserIsBack(const QWidget &box,
-                                                              std::function<void()> back)
+                                                              std::function<void(quint32)> back)
 {
     if (!XConnection()) {
         return nullptr;
@@ -250,22 +254,15 @@ std::unique_ptr<QAbstractNativeEventFilter> OfferTheKeyboardOnceShown(const QWid
     return offer;
 }
 
-void Activate(const QWidget &window, const QWidget &active)
+void GiveKeyboard(const QWidget &window, quint32 time)
 {
     xcb_connection_t *connection = XConnection();
     if (!connection || !window.internalWinId()) {
         return;
     }
-    constexpr uint32_t fromAnApplication = 1;
-    xcb_client_message_event_t event {};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = xcb_window_t(window.internalWinId());
-    event.type = Atom(connection, "_NET_ACTIVE_WINDOW");
-    event.data.data32[0] = fromAnApplication;
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    event.data.data32[2] = xcb_window_t(active.internalWinId());
-    SendToWindowManager(connection, event);
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window.internalWinId()),
+                        time);
+    xcb_flush(connection);
 }
 
 std::unique_ptr<QAbstractNativeEventFilter> EndWhenDestroyed(const QWidget &window)
