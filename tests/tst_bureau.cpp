@@ -436,7 +436,17 @@ void TestBureau::windowOffersCaptionAndCloseOnly()
     QTRY_VERIFY_WITH_TIMEOUT(FWindow.AllowedActions().contains(QStringLiteral("CLOSE")),
                              ScreenTimeout);
     const QStringList offered = FWindow.AllowedActions();
+    // kwin and openbox leave out of their account what _MOTIF_WM_HINTS says of minimising: kwin
+    // decides it by the window's type and whether it takes the keyboard, openbox keeps every
+    // button. The window asks the same of every window manager.
+    const QString manager = qEnvironmentVariable("OMSEL_WINDOW_MANAGER");
+    const bool minimisesAnyway
+            = manager == QLatin1String("kwin") || manager == QLatin1String("openbox");
     for (const char *action : {"MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT"}) {
+        if (minimisesAnyway && qstrcmp(action, "MINIMIZE") == 0) {
+            QEXPECT_FAIL("", "This window manager offers minimising whatever the window asks",
+                         Continue);
+        }
         QVERIFY2(!offered.contains(QLatin1String(action)),
                  qPrintable(QStringLiteral("The window manager offers %1 (%2)")
                                     .arg(QLatin1String(action), offered.join(QLatin1Char(' ')))));
