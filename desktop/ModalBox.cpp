@@ -120,7 +120,10 @@ public:
         // Made now, for the watches to know it.
         FBox.winId();
         FOffer = OfferTheKeyboardOnceShown(FBox);
-        FWatch = WhenTheUserIsBack(FBox, [this](quint32 time) { Back(time); });
+        // Acted on once Qt has taken in the event that told.
+        FWatch = WhenTheUserIsBack(FBox, [this](quint32 time) {
+            QTimer::singleShot(0, this, [this, time] { Back(time); });
+        });
         qApp->installEventFilter(this);
         if (QWidget *owner = FBox.parentWidget()) {
             AskForAttention(*owner, true);

@@ -169,11 +169,9 @@ public:
         if (!FBack || type != "xcb_generic_event_t") {
             return false;
         }
-        // Called once Qt has taken the event in.
         quint32 time = XCB_CURRENT_TIME;
         if (IsReturn(*static_cast<const xcb_generic_event_t *>(message), &time)) {
-            QTimer::singleShot(0, qApp,
-                               [back = std::exchange(FBack, nullptr), time] { back(time); });
+            std::exchange(FBack, nullptr)(time);
         }
         return false;
     }

@@ -25,11 +25,12 @@ bool WindowDestroyed();
 // later; the X server knows at once.
 bool ProgramHasKeyboard();
 
-// Calls back, once, with the X server's time of the event (or XCB_CURRENT_TIME), when the user
-// comes back to the program from another one: when the X server gives one of the program's windows
-// the keyboard, or the window manager makes one of them the active one or asks the box, which takes
-// no keyboard yet, to take it. Qt tells none of these while a modal box that takes no keyboard is
-// open. Never elsewhere than on X; the watch lasts as long as the filter returned.
+// Calls back, once, as the event that tells comes in, with its time on the X server (or
+// XCB_CURRENT_TIME), when the user comes back to the program from another one: when the X server
+// gives one of the program's windows the keyboard, or the window manager makes one of them the
+// active one or asks the box, which takes no keyboard yet, to take it. Qt tells none of these while
+// a modal box that takes no keyboard is open. Never elsewhere than on X; the watch lasts as long as
+// the filter returned.
 std::unique_ptr<QAbstractNativeEventFilter> WhenTheUserIsBack(const QWidget &box,
                                                               std::function<void(quint32)> back);
 
