@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QWindow>
@@ -113,7 +114,7 @@ bool TFreshInputOnly::RepeatsHeldKey(int key, bool repeat)
 class TUserAway : public QObject
 {
 public:
-    explicit TUserAway(QDialog &box) : FBox(box)
+    explicit TUserAway(QDialog &box) : FBox(box), FBoxLeft(&box)
     {
         FBox.setAttribute(Qt::WA_ShowWithoutActivating);
         FBox.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
@@ -130,9 +131,13 @@ public:
         }
     }
 
+    // The owner may go while the box waits, and take the box with it.
     ~TUserAway() override
     {
         qApp->removeEventFilter(this);
+        if (!FBoxLeft) {
+            return;
+        }
         FBox.setAttribute(Qt::WA_ShowWithoutActivating, false);
         TakeKeyboard();
         if (QWidget *owner = FBox.parentWidget()) {
@@ -171,6 +176,7 @@ private:
     }
 
     QDialog &FBox;
+    QPointer<QDialog> FBoxLeft;
     std::unique_ptr<QAbstractNativeEventFilter> FOffer;
     std::unique_ptr<QAbstractNativeEventFilter> FWatch;
     bool FBack = false;
