@@ -6,13 +6,16 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QEventLoop>
 #include <QFontMetrics>
 #include <QHash>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QWindow>
+
+#include <memory>
+#include <optional>
 
 namespace desktop {
 
@@ -103,79 +106,81 @@ bool TFreshInputOnly::RepeatsHeldKey(int key, bool repeat)
     return true;
 }
 
-// Waits until Qt's account of the focus meets the X server's, at most a second: Qt learns a
-// moment late that the user went to another program, and meanwhile gives the keyboard to any
-// window it shows.
-void AwaitQtLosingTheKeyboard()
-{
-    if (!QGuiApplication::focusWindow()) {
-        return;
-    }
-    QEventLoop wait;
-    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &wait, [&wait](QWindow *now) {
-        if (!now) {
-            wait.quit();
-        }
-    });
-    QTimer::singleShot(1000, &wait, &QEventLoop::quit);
-    wait.exec();
-}
-
-// Ends a wait once the user comes back to the program: to one of its windows, as the X server
-// tells (Qt names a window it shows its focus window at once), or by a click on the box, which
-// window managers do not give the keyboard while it takes none. That click only brings the user
-// back.
-class TUserBack : public QObject
+// While the user is in another program, the box opens over its owner as the game's modal box
+// but takes no keyboard, and the owner asks for attention. Once the user is back, by
+// the game's window or by a click on the box, the box becomes the active window where it stands:
+// it is shown once, so window managers keep it attached to its window throughout, and a click
+// on its button acts at once.
+class TUserAway : public QObject
 {
 public:
-    explicit TUserBack(QWidget &box) : FBox(box)
+    explicit TUserAway(QDialog &box) : FBox(box), FBoxLeft(&box)
     {
-        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
-            if (now && ProgramHasKeyboard()) {
-                FWait.quit();
-            }
+        FBox.setAttribute(Qt::WA_ShowWithoutActivating);
+        FBox.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        // Made now, for the watches to know it.
+        FBox.winId();
+        FOffer = OfferTheKeyboardOnceShown(FBox);
+        // Acted on once Qt has taken in the event that told.
+        FWatch = WhenTheUserIsBack(FBox, [this](quint32 time) {
+            QTimer::singleShot(0, this, [this, time] { Back(time); });
         });
         qApp->installEventFilter(this);
+        if (QWidget *owner = FBox.parentWidget()) {
+            AskForAttention(*owner, true);
+        }
     }
-    ~TUserBack() override { qApp->removeEventFilter(this); }
 
-    void Wait() { FWait.exec(); }
+    // The owner may go while the box waits, and take the box with it.
+    ~TUserAway() override
+    {
+        qApp->removeEventFilter(this);
+        if (!FBoxLeft) {
+            return;
+        }
+        FBox.setAttribute(Qt::WA_ShowWithoutActivating, false);
+        TakeKeyboard();
+        if (QWidget *owner = FBox.parentWidget()) {
+            AskForAttention(*owner, false);
+        }
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()
-            || static_cast<QWidget *>(watched)->window() != &FBox) {
-            return false;
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == &FBox) {
+            Back(static_cast<QInputEvent *>(event)->timestamp());
         }
-        FWait.quit();
-        return true;
+        return false;
     }
 
 private:
-    QWidget &FBox;
-    QEventLoop FWait;
-};
+    void Back(quint32 time)
+    {
+        if (FBack || !FBox.isVisible()) {
+            return;
+        }
+        FBack = true;
+        TakeKeyboard();
+        GiveKeyboard(FBox, time);
+    }
 
-// While the user is in another program, the box shows over its owner without taking the
-// keyboard, and the owner asks for attention, until the user comes back. Qt gives the keyboard
-// to every modal window it shows, and some window managers to every new window that takes it:
-// the box takes none, and is not modal, until then.
-void WaitForTheUser(QDialog &box)
-{
-    AwaitQtLosingTheKeyboard();
-    const auto waiting = [&box](bool on) {
-        box.setWindowFlag(Qt::WindowDoesNotAcceptFocus, on);
-        box.setAttribute(Qt::WA_ShowWithoutActivating, on);
-        box.setWindowModality(on ? Qt::NonModal : Qt::ApplicationModal);
-    };
-    waiting(true);
-    box.show();
-    QApplication::alert(box.parentWidget());
-    TUserBack(box).Wait();
-    box.hide();
-    waiting(false);
-}
+    // The flag is changed on the box's window alone: changing a widget's flags hides it.
+    void TakeKeyboard()
+    {
+        FBox.overrideWindowFlags(FBox.windowFlags() & ~Qt::WindowDoesNotAcceptFocus);
+        if (QWindow *window = FBox.windowHandle()) {
+            window->setFlags(FBox.windowFlags());
+        }
+    }
+
+    QDialog &FBox;
+    QPointer<QDialog> FBoxLeft;
+    std::unique_ptr<QAbstractNativeEventFilter> FOffer;
+    std::unique_ptr<QAbstractNativeEventFilter> FWatch;
+    bool FBack = false;
+};
 
 } // namespace
 
@@ -187,11 +192,12 @@ void ExecModal(QDialog &box)
 {
     TFreshInputOnly freshInputOnly;
     QGuiApplication::sync();
-    if (!WindowDestroyed() && !ProgramHasKeyboard()) {
-        WaitForTheUser(box);
-    }
     if (WindowDestroyed()) {
         return;
+    }
+    std::optional<TUserAway> away;
+    if (!ProgramHasKeyboard()) {
+        away.emplace(box);
     }
     freshInputOnly.Open();
     box.exec();

@@ -4,7 +4,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QList>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -12,7 +14,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 namespace desktop {
 
@@ -57,7 +61,207 @@ private:
     WId FWindow;
 };
 
+xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
+{
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(
+                    connection,
+                    xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+                    nullptr),
+            &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+void SendToWindowManager(xcb_connection_t *connection, const xcb_client_message_event_t &event)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+}
+
+void SetTakeFocus(xcb_connection_t *connection, xcb_window_t window, bool offered)
+{
+    const xcb_atom_t protocolsAtom = Atom(connection, "WM_PROTOCOLS");
+    const xcb_atom_t takeFocus = Atom(connection, "WM_TAKE_FOCUS");
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(
+                    connection,
+                    xcb_get_property(connection, 0, window, protocolsAtom, XCB_ATOM_ATOM, 0, 64),
+                    nullptr),
+            &std::free);
+    if (!reply || reply->format != 32) {
+        return;
+    }
+    const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    QList<xcb_atom_t> protocols(values, values + xcb_get_property_value_length(reply.get()) / 4);
+    protocols.removeAll(takeFocus);
+    if (offered) {
+        protocols.append(takeFocus);
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, protocolsAtom, XCB_ATOM_ATOM, 32,
+                        uint32_t(protocols.size()), protocols.constData());
+    xcb_flush(connection);
+}
+
+// Offers the window WM_TAKE_FOCUS again once Qt has taken in that it is mapped, and has asked
+// the window manager to activate it; at the latest when the filter goes.
+class TOfferOnceMapped : public QAbstractNativeEventFilter
+{
+public:
+    explicit TOfferOnceMapped(xcb_window_t window) : FWindow(window) { }
+    ~TOfferOnceMapped() override { SetTakeFocus(XConnection(), FWindow, true); }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if (type == "xcb_generic_event_t" && (event->response_type & ~0x80) == XCB_MAP_NOTIFY
+            && reinterpret_cast<const xcb_map_notify_event_t *>(event)->window == FWindow) {
+            QTimer::singleShot(0, qApp,
+                               [window = FWindow] { SetTakeFocus(XConnection(), window, true); });
+        }
+        return false;
+    }
+
+private:
+    xcb_window_t FWindow;
+};
+
+// The window the window manager shows as active.
+xcb_window_t ActiveWindow()
+{
+    xcb_connection_t *connection = XConnection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 0, root,
+                                                    Atom(connection, "_NET_ACTIVE_WINDOW"),
+                                                    XCB_ATOM_WINDOW, 0, 1),
+                                   nullptr),
+            &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
+        return XCB_WINDOW_NONE;
+    }
+    return *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+}
+
+bool IsProgramWindow(xcb_window_t window)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [window](const QWidget *widget) {
+        return widget->internalWinId() == window;
+    });
+}
+
+class TReturnWatch : public QAbstractNativeEventFilter
+{
+public:
+    TReturnWatch(xcb_window_t box, std::function<void(quint32)> back)
+        : FBox(box),
+          FBack(std::move(back)),
+          FTakeFocus(Atom(XConnection(), "WM_TAKE_FOCUS")),
+          FActiveWindow(Atom(XConnection(), "_NET_ACTIVE_WINDOW"))
+    { }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (!FBack || type != "xcb_generic_event_t") {
+            return false;
+        }
+        quint32 time = XCB_CURRENT_TIME;
+        if (IsReturn(*static_cast<const xcb_generic_event_t *>(message), &time)) {
+            std::exchange(FBack, nullptr)(time);
+        }
+        return false;
+    }
+
+private:
+    // The X server gives one of the windows the keyboard, or the window manager makes one the
+    // active one, or asks the box that takes no keyboard to take it, as it does when the user
+    // activates the box's window.
+    bool IsReturn(const xcb_generic_event_t &event, quint32 *time) const
+    {
+        switch (event.response_type & ~0x80) {
+        case XCB_FOCUS_IN:
+            return ProgramHasKeyboard();
+        case XCB_PROPERTY_NOTIFY: {
+            const auto &property = reinterpret_cast<const xcb_property_notify_event_t &>(event);
+            *time = property.time;
+            return property.atom == FActiveWindow && IsProgramWindow(ActiveWindow());
+        }
+        case XCB_CLIENT_MESSAGE: {
+            const auto &client = reinterpret_cast<const xcb_client_message_event_t &>(event);
+            *time = client.data.data32[1];
+            return client.window == FBox && client.format == 32
+                    && client.data.data32[0] == FTakeFocus;
+        }
+        default:
+            return false;
+        }
+    }
+
+    xcb_window_t FBox;
+    std::function<void(quint32)> FBack;
+    xcb_atom_t FTakeFocus;
+    xcb_atom_t FActiveWindow;
+};
+
 } // namespace
+
+std::unique_ptr<QAbstractNativeEventFilter> WhenTheUserIsBack(const QWidget &box,
+                                                              std::function<void(quint32)> back)
+{
+    if (!XConnection()) {
+        return nullptr;
+    }
+    auto watch = std::make_unique<TReturnWatch>(xcb_window_t(box.internalWinId()), std::move(back));
+    qApp->installNativeEventFilter(watch.get());
+    return watch;
+}
+
+void AskForAttention(const QWidget &window, bool ask)
+{
+    xcb_connection_t *connection = XConnection();
+    if (!connection || !window.internalWinId()) {
+        return;
+    }
+    constexpr uint32_t remove = 0;
+    constexpr uint32_t add = 1;
+    constexpr uint32_t fromAnApplication = 1;
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window.internalWinId());
+    event.type = Atom(connection, "_NET_WM_STATE");
+    event.data.data32[0] = ask ? add : remove;
+    event.data.data32[1] = Atom(connection, "_NET_WM_STATE_DEMANDS_ATTENTION");
+    event.data.data32[3] = fromAnApplication;
+    SendToWindowManager(connection, event);
+}
+
+std::unique_ptr<QAbstractNativeEventFilter> OfferTheKeyboardOnceShown(const QWidget &window)
+{
+    if (!XConnection()) {
+        return nullptr;
+    }
+    const auto id = xcb_window_t(window.internalWinId());
+    SetTakeFocus(XConnection(), id, false);
+    auto offer = std::make_unique<TOfferOnceMapped>(id);
+    qApp->installNativeEventFilter(offer.get());
+    return offer;
+}
+
+void GiveKeyboard(const QWidget &window, quint32 time)
+{
+    xcb_connection_t *connection = XConnection();
+    if (!connection || !window.internalWinId()) {
+        return;
+    }
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window.internalWinId()),
+                        time);
+    xcb_flush(connection);
+}
 
 std::unique_ptr<QAbstractNativeEventFilter> EndWhenDestroyed(const QWidget &window)
 {
@@ -88,10 +292,7 @@ bool ProgramHasKeyboard()
     if (!reply || reply->focus == XCB_NONE || reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT) {
         return true;
     }
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [&](const QWidget *window) {
-        return window->internalWinId() == reply->focus;
-    });
+    return IsProgramWindow(reply->focus);
 }
 
 } // namespace desktop

@@ -4,6 +4,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace desktop {
@@ -23,5 +24,32 @@ bool WindowDestroyed();
 // another program's window has it. Qt learns that the user went to another program only a moment
 // later; the X server knows at once.
 bool ProgramHasKeyboard();
+
+// Calls back, once, as the event that tells comes in, with its time on the X server (or
+// XCB_CURRENT_TIME), when the user comes back to the program from another one: when the X server
+// gives one of the program's windows the keyboard, or the window manager makes one of them the
+// active one or asks the box, which takes no keyboard yet, to take it. Qt tells none of these while
+// a modal box that takes no keyboard is open. Never elsewhere than on X; the watch lasts as long as
+// the filter returned.
+std::unique_ptr<QAbstractNativeEventFilter> WhenTheUserIsBack(const QWidget &box,
+                                                              std::function<void(quint32)> back);
+
+// Keeps the window manager from asking the window to take the keyboard (WM_TAKE_FOCUS) until
+// it is shown: Qt asks the window manager to activate a modal window it shows, and some window
+// managers activate every new window. A window shown with Qt::WindowDoesNotAcceptFocus and not
+// asked can be neither given the keyboard nor made active then. Once it is shown, the window
+// manager asks it again, as when the user activates its window. For as long as the filter
+// returned lasts; none elsewhere than on X.
+std::unique_ptr<QAbstractNativeEventFilter> OfferTheKeyboardOnceShown(const QWidget &window);
+
+// Gives the window the keyboard, as a program does when the window manager asks it to, or when
+// it has the keyboard already: time is the X server's time of what asked for it, the current
+// time when none is known.
+void GiveKeyboard(const QWidget &window, quint32 time);
+
+// Asks for the user's attention with the window, or withdraws the request, as the X server
+// knows it at once: Qt asks only once it has learnt that the window is no longer active, and
+// withdraws only once it is again.
+void AskForAttention(const QWidget &window, bool ask);
 
 } // namespace desktop

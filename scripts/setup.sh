@@ -18,6 +18,10 @@ if [[ $mode == test || $mode == bench ]]; then
     packages+=(desktop-file-utils appstream dpkg-dev file lintian)
     # Window managers the real program is tested under, and the tools that ask them things.
     packages+=(xfwm4 openbox wmctrl x11-utils dbus-daemon)
+    # GNOME's and KDE's window managers, on X, KDE's with its usual title bars. It recommends the
+    # whole Plasma desktop.
+    packages+=(mutter)
+    lean_packages+=(kwin-x11 kwin-style-breeze)
     # A headless Wayland compositor with XWayland, and Qt's Wayland platform, which the program
     # must not take.
     packages+=(weston xwayland qt6-wayland)

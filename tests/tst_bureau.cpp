@@ -58,6 +58,39 @@ QImage Settled(const QRect &area)
     return shot;
 }
 
+// Why a box is not the game's modal box, as window managers that attach such boxes to their
+// window need it: modal, and transient for the window. Empty when it is.
+QString ModalFor(const XWindow &box, const XWindow &window)
+{
+    if (!box.HasState("_NET_WM_STATE_MODAL")) {
+        return QStringLiteral("the box is not modal to the window manager");
+    }
+    const QList<quint32> owner = box.Property("WM_TRANSIENT_FOR", "WINDOW");
+    if (owner != QList<quint32> {window.Id()}) {
+        return QStringLiteral("the box is not transient for the game's window");
+    }
+    return {};
+}
+
+// Where the box shows its OK button, in its client area: the button's caption is the lowest ink
+// in the box, below the message.
+QPoint OkButton(const XWindow &box)
+{
+    const QImage shot = box.Shot();
+    QRect caption;
+    for (int y = shot.height() - 1; y >= shot.height() / 2; --y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (qGray(shot.pixel(x, y)) < 64) {
+                caption |= QRect(x, y, 1, 1);
+            }
+        }
+        if (!caption.isEmpty() && y < caption.top() - 2) {
+            break;
+        }
+    }
+    return caption.center();
+}
+
 // Why a window is not the active one within the timeout; empty once it is.
 QString BecomesActive(const XWindow &window)
 {
@@ -124,6 +157,11 @@ private slots:
     void cleanup();
     void boxOpensCentredWithItsWholeCaption();
     void boxWaitsWhileTheUserIsInAnotherProgram();
+    void waitingBoxClosedByTheWindowManagerStaysClosed();
+    void closingTheWindowWhileTheBoxIsUp_data();
+    void closingTheWindowWhileTheBoxIsUp();
+    void waitingBoxTakesTheFirstClickOnOk();
+    void windowOffersCaptionAndCloseOnly();
     void windowKeepsItsSize_data();
     void windowKeepsItsSize();
     void destroyedWindowEndsTheProgram_data();
@@ -132,6 +170,9 @@ private slots:
 private:
     // Plays a game to the last move, made by xdotool steps.
     QString PlayToTheLastMove(const QStringList &lastSteps);
+    // Makes the winning move and goes to the other program while the token falls, then finds
+    // the box that opens meanwhile. Sets late when the switch came after the box had opened.
+    QString WinWhileAway(XWindow &box, bool *late);
     // What the program wrote on its error output since it was last asked.
     QString NewErrorOutput();
 
@@ -210,6 +251,25 @@ QString TestBureau::PlayToTheLastMove(const QStringList &lastSteps)
     return FGame.Play(WinningColumn, lastSteps, ScreenGame::Then::Returns);
 }
 
+QString TestBureau::WinWhileAway(XWindow &box, bool *late)
+{
+    const QString other = QString::number(FOtherWindow.Id());
+    if (QString why = PlayToTheLastMove(Click() << QStringLiteral("windowactivate") << other);
+        !why.isEmpty()) {
+        return why;
+    }
+    *late = !XWindow::Named(BoxCaption()).isEmpty();
+    if (*late) {
+        return {};
+    }
+    if (QString why = box.Find(BoxCaption(), ScreenTimeout); !why.isEmpty()) {
+        return why;
+    }
+    return XWindow::ActiveWindow() == FOtherWindow.Id()
+            ? QString()
+            : QStringLiteral("the other program did not stay the active one");
+}
+
 QString TestBureau::NewErrorOutput()
 {
     return QString::fromLocal8Bit(FProgram.readAllStandardError());
@@ -223,6 +283,7 @@ void TestBureau::boxOpensCentredWithItsWholeCaption()
     XWindow box;
     X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
     X_VERIFY(BecomesActive(box));
+    X_VERIFY(ModalFor(box, FWindow));
     const QRect frame = FWindow.Frame();
     const QRect boxFrame = box.Frame();
     const QPoint off = boxFrame.center() - frame.center();
@@ -283,8 +344,113 @@ void TestBureau::boxWaitsWhileTheUserIsInAnotherProgram()
              "The box did not become active once the game was");
     X_VERIFY(BoxStaysOpen(500));
     X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
+    X_VERIFY(ModalFor(box, FWindow));
     X_VERIFY(DismissBox(box));
     QCOMPARE(FOther->Typed(), QStringLiteral("ok \n"));
+}
+
+// The box waits while the user is in another program; the user closes it through the window
+// manager, as by the × of its title bar. That dismisses it: it does not come back, the window no
+// longer asks for attention, and the game goes on.
+void TestBureau::waitingBoxClosedByTheWindowManagerStaysClosed()
+{
+    XWindow box;
+    bool late = false;
+    X_VERIFY(WinWhileAway(box, &late));
+    if (late) {
+        QSKIP("Switching to the other program took longer than the fall");
+    }
+    X_VERIFY(RunTool(QStringLiteral("wmctrl"),
+                     {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(box.Id())}));
+    QTRY_VERIFY_WITH_TIMEOUT(XWindow::Named(BoxCaption()).isEmpty(), ScreenTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(!FWindow.HasState("_NET_WM_STATE_DEMANDS_ATTENTION"),
+                              "The game's window still asks for attention", ScreenTimeout);
+    X_VERIFY(FWindow.Activate());
+    X_VERIFY(FGame.Start());
+    QVERIFY2(XWindow::Named(BoxCaption()).isEmpty(), "The box came back");
+}
+
+// The user closes the game's window by its title bar while the box is up, waiting or not: the
+// close is refused as long as the box is up, and once it is dismissed, closing the window ends
+// the program normally, saying nothing.
+void TestBureau::closingTheWindowWhileTheBoxIsUp_data()
+{
+    QTest::addColumn<bool>("away");
+    QTest::newRow("shown") << false;
+    QTest::newRow("waiting") << true;
+}
+
+void TestBureau::closingTheWindowWhileTheBoxIsUp()
+{
+    QFETCH(bool, away);
+    XWindow box;
+    if (away) {
+        bool late = false;
+        X_VERIFY(WinWhileAway(box, &late));
+        if (late) {
+            QSKIP("Switching to the other program took longer than the fall");
+        }
+    } else {
+        X_VERIFY(PlayToTheLastMove(Click()));
+        X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
+    }
+    const QStringList close {QStringLiteral("-i"), QStringLiteral("-c"),
+                             QString::number(FWindow.Id())};
+    X_VERIFY(RunTool(QStringLiteral("wmctrl"), close));
+    X_VERIFY(BoxStaysOpen(1000));
+    QCOMPARE(FProgram.state(), QProcess::Running);
+    QCOMPARE(XWindow::Named(GameCaption()), QList<xcb_window_t> {FWindow.Id()});
+
+    X_VERIFY(DismissBox(box));
+    X_VERIFY(RunTool(QStringLiteral("wmctrl"), close));
+    QVERIFY2(FProgram.waitForFinished(ExitTimeout), "The program did not end");
+    QCOMPARE(FProgram.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(FProgram.exitCode(), 0);
+    QCOMPARE(NewErrorOutput(), QString());
+}
+
+// Back from another program, the user clicks the waiting box's OK button: that one click
+// dismisses it, as on any box.
+void TestBureau::waitingBoxTakesTheFirstClickOnOk()
+{
+    XWindow box;
+    bool late = false;
+    X_VERIFY(WinWhileAway(box, &late));
+    if (late) {
+        QSKIP("Switching to the other program took longer than the fall");
+    }
+    X_VERIFY(box.Locate());
+    const QPoint ok = OkButton(box);
+    FWindow.Save(box.Shot(), QStringLiteral("waiting-box"));
+    X_VERIFY(box.ClickAt(ok));
+    QTRY_VERIFY2_WITH_TIMEOUT(XWindow::Named(BoxCaption()).isEmpty(),
+                              "The box is still there after a click on OK", ScreenTimeout);
+    X_VERIFY(FGame.Start());
+    QVERIFY2(XWindow::Named(BoxCaption()).isEmpty(), "The box came back");
+}
+
+// The window's frame offers what a fixed dialog frame offers under every window manager: its
+// caption and the close button, neither minimising nor maximising.
+void TestBureau::windowOffersCaptionAndCloseOnly()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow.AllowedActions().contains(QStringLiteral("CLOSE")),
+                             ScreenTimeout);
+    const QStringList offered = FWindow.AllowedActions();
+    // kwin and openbox leave out of their account what _MOTIF_WM_HINTS says of minimising: kwin
+    // decides it by the window's type and whether it takes the keyboard, openbox keeps every
+    // button. The window asks the same of every window manager.
+    const QString manager = qEnvironmentVariable("OMSEL_WINDOW_MANAGER");
+    const bool minimisesAnyway
+            = manager == QLatin1String("kwin") || manager == QLatin1String("openbox");
+    for (const char *action : {"MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT"}) {
+        if (minimisesAnyway && qstrcmp(action, "MINIMIZE") == 0) {
+            QEXPECT_FAIL("", "This window manager offers minimising whatever the window asks",
+                         Continue);
+        }
+        QVERIFY2(!offered.contains(QLatin1String(action)),
+                 qPrintable(QStringLiteral("The window manager offers %1 (%2)")
+                                    .arg(QLatin1String(action), offered.join(QLatin1Char(' ')))));
+    }
 }
 
 // Each request a window manager may make of a window: the fixed-size window stays as it is.

@@ -274,6 +274,27 @@ bool XWindow::HasState(const char *state) const
             && ReadProperty(c, FId, "_NET_WM_STATE", "ATOM").contains(wanted);
 }
 
+QStringList XWindow::AllowedActions() const
+{
+    const XcbConnection connection(xcb_connect(nullptr, nullptr));
+    xcb_connection_t *c = connection.get();
+    if (xcb_connection_has_error(c)) {
+        return {};
+    }
+    static const QString prefix = QStringLiteral("_NET_WM_ACTION_");
+    QStringList actions;
+    for (const quint32 atom : ReadProperty(c, FId, "_NET_WM_ALLOWED_ACTIONS", "ATOM")) {
+        const XcbReply<xcb_get_atom_name_reply_t> name(
+                xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr), &std::free);
+        if (name) {
+            const QString text = QString::fromLatin1(xcb_get_atom_name_name(name.get()),
+                                                     xcb_get_atom_name_name_length(name.get()));
+            actions.append(text.startsWith(prefix) ? text.mid(prefix.size()) : text);
+        }
+    }
+    return actions;
+}
+
 QString XWindow::SendCloseRequest()
 {
     const XcbConnection connection(xcb_connect(nullptr, nullptr));

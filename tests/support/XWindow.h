@@ -83,6 +83,9 @@ public:
     QList<quint32> Property(const char *name, const char *type) const;
     // Whether the window manager's state of the window includes this one (_NET_WM_STATE_...).
     bool HasState(const char *state) const;
+    // What the window manager offers to do with the window, as it lists it: "CLOSE",
+    // "MINIMIZE" and so on (_NET_WM_ACTION_...).
+    QStringList AllowedActions() const;
 
     // The window's client area on the screen.
     QImage Shot() const { return Screen(FGeometry); }

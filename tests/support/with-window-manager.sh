@@ -5,11 +5,11 @@
 # the command, then ends the window manager. Exits with the command's status, or 2 when the
 # window manager did not start; its output is shown when it did not start or ended early.
 # Usage: with-window-manager.sh WINDOW_MANAGER COMMAND [ARGUMENT...]
-#   WINDOW_MANAGER is xfwm4 or openbox.
+#   WINDOW_MANAGER is xfwm4, openbox, mutter (GNOME's, on X) or kwin (KDE's, on X).
 # Compose it with the other parts of a session, e.g.:
 #   xvfb-run --auto-servernum dbus-run-session -- with-window-manager.sh xfwm4 my-test
 set -uo pipefail
-usage="usage: with-window-manager.sh xfwm4|openbox COMMAND [ARGUMENT...]"
+usage="usage: with-window-manager.sh xfwm4|openbox|mutter|kwin COMMAND [ARGUMENT...]"
 manager=${1:?$usage}
 shift
 (($# > 0)) || { echo "$usage" >&2; exit 2; }
@@ -19,12 +19,16 @@ case $manager in
     # Without compositing, as on the X servers the tests use: the screen shows what is drawn.
     xfwm4) start=(xfwm4 --compositor=off --sm-client-disable) ;;
     openbox) start=(openbox --sm-disable) ;;
+    # mutter composites whatever it is told.
+    mutter) start=(mutter --x11 --replace --sm-disable) ;;
+    # kwin is a Qt program, which would take the platform the tests give the program.
+    kwin) start=(env QT_QPA_PLATFORM=xcb KWIN_COMPOSE=N kwin_x11 --replace) ;;
     *) echo "$usage" >&2; exit 2 ;;
 esac
 
 # Default settings, whatever the user running the tests has chosen, and nothing written to their
-# home. xfwm4 reads its settings through the session bus: without one, a bus of its own is
-# started for it.
+# home. xfwm4, mutter and kwin read their settings through the session bus: without one, a bus
+# of its own is started for it.
 settings=$(mktemp -d)
 manager_pid=
 bus_pid=
