@@ -204,14 +204,15 @@ void ExecModal(QDialog &box)
 }
 
 // Qt's box leaves its caption little room, and window managers cut it short for the icon and
-// buttons of the title bar: room for the caption in bold, and for an icon and three buttons each
-// as wide as two lines of text.
+// buttons of the title bar: room for the caption in bold, and on either side of it for three
+// buttons each as wide as two lines of text, as title bars that centre their caption keep the
+// room of their wider end on both sides.
 void KeepRoomForTheCaption(QWidget &box)
 {
     QFont bold = box.font();
     bold.setBold(true);
     const QFontMetrics metrics(bold);
-    const int needed = metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.lineSpacing();
+    const int needed = metrics.horizontalAdvance(box.windowTitle()) + 12 * metrics.lineSpacing();
     if (box.width() < needed) {
         box.setFixedWidth(needed);
     }
