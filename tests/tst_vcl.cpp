@@ -9,12 +9,14 @@
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/Graphics.h"
 #include "vcl/Grids.h"
 #include "vcl/Guard.h"
 #include "vcl/StdCtrls.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
@@ -34,6 +36,7 @@ private slots:
     void timerTicksWithItselfAsSender();
     void disabledTimerStaysQuiet();
     void gridRepaintsOnlyTheChangedCell();
+    void gridShowsTheFocusCueAtTheFirstKey();
     void gridRefusesCellsOutsideIt();
     void gridReportsClientPositions();
     void gridEdgeIsNotTheBoard_data();
@@ -41,6 +44,7 @@ private slots:
     void doubleClickIsTwoPresses();
     void refreshPaintsBeforeReturning();
     void editReportsOneReleaseForAHeldKey();
+    void handlerExceptionIsReported_data();
     void handlerExceptionIsReported();
     void boxTellsARepeatedKeyFromAFreshPress_data();
     void boxTellsARepeatedKeyFromAFreshPress();
@@ -152,6 +156,26 @@ void TestVcl::gridRepaintsOnlyTheChangedCell()
     QCOMPARE(shown.grid->Cells(3, 2), QStringLiteral(" X"));
 }
 
+// The focus cue is painted on screen as soon as the first key is pressed on the grid, even when
+// that key changes nothing else, not at the next repaint the grid happens to need.
+void TestVcl::gridShowsTheFocusCueAtTheFirstKey()
+{
+    ShownGrid shown;
+    QApplication::setActiveWindow(&shown.panel);
+    shown.grid->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&shown.panel));
+    QVERIFY(shown.grid->hasFocus());
+    const QPoint edge = shown.grid->mapTo(&shown.panel, QPoint(1, 1));
+    const auto onScreen = [&] {
+        return shown.panel.screen()->grabWindow(shown.panel.winId()).toImage().pixelColor(edge);
+    };
+    QTRY_COMPARE(onScreen(), vcl::cl3DDkShadow);
+
+    QTest::keyClick(shown.grid, Qt::Key_Home);
+
+    QTRY_COMPARE(onScreen(), vcl::clHighlight);
+}
+
 void TestVcl::gridRefusesCellsOutsideIt()
 {
     vcl::TStringGrid grid;
@@ -258,14 +282,29 @@ void TestVcl::editReportsOneReleaseForAHeldKey()
     QCOMPARE(releases.first().first().value<QObject *>(), &edit);
 }
 
+void TestVcl::handlerExceptionIsReported_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("standard exception") << true << "Grid index out of range";
+    QTest::newRow("any other exception") << false << "Unknown error";
+}
+
 void TestVcl::handlerExceptionIsReported()
 {
+    QFETCH(bool, standard);
+    QFETCH(QString, text);
     MessageBoxWatcher watcher;
     bool carriedOn = false;
-    vcl::Guard([] { throw std::runtime_error("Grid index out of range"); });
+    vcl::Guard([standard] {
+        if (standard) {
+            throw std::runtime_error("Grid index out of range");
+        }
+        throw 42;
+    });
     vcl::Guard([&] { carriedOn = true; });
     QCOMPARE(watcher.Messages.size(), 1);
-    QCOMPARE(watcher.Messages[0].Text, QStringLiteral("Grid index out of range"));
+    QCOMPARE(watcher.Messages[0].Text, text);
     QCOMPARE(watcher.Messages[0].Icon, QMessageBox::Critical);
     QCOMPARE(watcher.Messages[0].Title, QStringLiteral("tst_vcl"));
     QVERIFY(carriedOn);
