@@ -27,7 +27,6 @@ program:
 """
 
 import argparse
-import os
 import re
 import signal
 import subprocess
@@ -35,7 +34,8 @@ import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-TEST_TIMEOUT = 300  # seconds a planted fault may keep one test running (a loop that never ends)
+TEST_TIMEOUT = 90  # seconds a test may run with a fault planted (a loop or a box that never ends);
+# a test labelled with a longer TIMEOUT of its own keeps it
 
 # Comparisons and logic: each operator with the one a slip puts in its place.
 SWAPS = {
@@ -49,7 +49,7 @@ SWAPS = {
 
 # Lines that are not statements a slip could change the program's behaviour through.
 SKIP = re.compile(r"^\s*(//|#|\*|/\*)|static_assert|SPDX|Q_OBJECT|^\s*$")
-CALL_STATEMENT = re.compile(r"^(\s*)((?:[\w:]+(?:->|\.))*[A-Z]\w*\(.*\));\s*$")
+CALL_STATEMENT = re.compile(r"^(\s*)((?:emit )?(?:[\w:]+(?:->|\.))*[A-Za-z_]\w*\(.*\));\s*$")
 CONDITION = re.compile(r"\b(if|while) \((.*)\)( \{|)\s*$")
 NUMBER = re.compile(r"(?<![\w.])(\d+)(?![\w.])")
 TWO_ARGUMENTS = re.compile(r"\b(\w+)\(([\w.:>-]+(?:\(\))?), ([\w.:>-]+(?:\(\))?)\)")
@@ -87,7 +87,8 @@ def all_faults_of_line(line, previous):
     call = CALL_STATEMENT.match(line)
     statement_start = SKIP.search(previous) or previous.rstrip().endswith((";", "{", "}", ":"))
     if call and statement_start and not re.match(r"\s*(return|throw|delete|case)\b", line):
-        yield "remove-call", call.group(1) + "; // " + call.group(2).strip()
+        # Kept in the source, so that the arguments it alone used still count as used.
+        yield "remove-call", f"{call.group(1)}if (false) {{ {call.group(2).strip()}; }}"
     condition = CONDITION.search(line)
     if condition:
         init, _, test = condition.group(2).rpartition("; ")
@@ -123,21 +124,21 @@ class Restorer:
     def __init__(self, build):
         self.saved = build / "plant-faults.saved"
         self.path = None
-        self.text = None
+        self.original = None
         if self.saved.exists():
-            path, _, text = self.saved.read_text().partition("\n")
-            Path(path).write_text(text)
+            path, _, original = self.saved.read_bytes().partition(b"\n")
+            Path(path.decode()).write_bytes(original)
             self.saved.unlink()
-            print(f"put back {path}, left planted by an earlier run", file=sys.stderr)
+            print(f"put back {path.decode()}, left planted by an earlier run", file=sys.stderr)
 
-    def plant(self, path, text, changed):
-        self.path, self.text = path, text
-        self.saved.write_text(f"{path}\n{text}")
-        path.write_text(changed)
+    def plant(self, path, changed):
+        self.path, self.original = path, path.read_bytes()
+        self.saved.write_bytes(str(path).encode() + b"\n" + self.original)
+        path.write_bytes(changed.encode())
 
     def restore(self):
         if self.path is not None:
-            self.path.write_text(self.text)
+            self.path.write_bytes(self.original)
             self.saved.unlink(missing_ok=True)
             self.path = None
 
@@ -174,7 +175,7 @@ def main():
     faults = []
     for spec in arguments.paths:
         for path, wanted in sources(spec):
-            lines = path.read_text().splitlines(keepends=True)
+            lines = path.read_bytes().decode().splitlines(keepends=True)
             for number, line in enumerate(lines, 1):
                 if wanted(number):
                     previous = lines[number - 2] if number > 1 else ""
@@ -196,10 +197,9 @@ def main():
     try:
         for index, (path, number, operator, line, changed) in enumerate(faults, 1):
             where = f"{path.relative_to(ROOT)}:{number}"
-            text = path.read_text()
-            lines = text.splitlines(keepends=True)
+            lines = path.read_bytes().decode().splitlines(keepends=True)
             lines[number - 1] = changed if changed.endswith("\n") else changed + "\n"
-            restorer.plant(path, text, "".join(lines))
+            restorer.plant(path, "".join(lines))
             try:
                 built = run(["cmake", "--build", arguments.build, "-j2", "--target", *targets])
                 if built.returncode != 0:
