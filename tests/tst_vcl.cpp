@@ -5,6 +5,7 @@
 #include "MessageBoxWatcher.h"
 #include "PaintRecorder.h"
 
+#include "desktop/Look.h"
 #include "ui/Disposition.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
@@ -18,9 +19,12 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -35,6 +39,9 @@ private slots:
     void timerRestartsOnNewValues();
     void timerTicksWithItselfAsSender();
     void disabledTimerStaysQuiet();
+    void panelBevel_data();
+    void panelBevel();
+    void styleReadsOnlyTheOkMarkItself();
     void gridRepaintsOnlyTheChangedCell();
     void gridShowsTheFocusCueAtTheFirstKey();
     void gridRefusesCellsOutsideIt();
@@ -140,6 +147,46 @@ struct ShownGrid
 };
 
 } // namespace
+
+void TestVcl::panelBevel_data()
+{
+    QTest::addColumn<bool>("raised");
+    QTest::newRow("raised") << true;
+    QTest::newRow("none") << false;
+}
+
+// The board's panel stands out by a one-pixel raised edge; the players' panel has none.
+void TestVcl::panelBevel()
+{
+    QFETCH(bool, raised);
+    vcl::TPanel panel;
+    panel.resize(60, 40);
+    if (!raised) {
+        panel.SetBevelOuter(vcl::TBevelCut::bvNone);
+    }
+    const QImage image = panel.grab().toImage();
+    QCOMPARE(image.pixelColor(0, 0), raised ? vcl::clBtnHighlight : vcl::clBtnFace);
+    QCOMPARE(image.pixelColor(59, 39), raised ? vcl::clBtnShadow : vcl::clBtnFace);
+    QCOMPARE(image.pixelColor(30, 20), vcl::clBtnFace);
+}
+
+// The program's style reads the OK button's mark itself and leaves every other picture to
+// Fusion: the error box keeps its error sign.
+void TestVcl::styleReadsOnlyTheOkMarkItself()
+{
+    const std::unique_ptr<QStyle> style(desktop::NewStyle());
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const auto picture = [](const QStyle &from, QStyle::StandardPixmap which) {
+        return from.standardIcon(which).pixmap(32).toImage();
+    };
+    QVERIFY(!picture(*style, QStyle::SP_DialogOkButton).isNull());
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxWarning,
+          QStyle::SP_MessageBoxInformation, QStyle::SP_DialogCancelButton}) {
+        QCOMPARE(picture(*style, which), picture(*fusion, which));
+        QVERIFY(picture(*style, which) != picture(*style, QStyle::SP_DialogOkButton));
+    }
+}
 
 void TestVcl::gridRepaintsOnlyTheChangedCell()
 {
