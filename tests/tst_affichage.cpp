@@ -15,6 +15,8 @@
 #include <QPaintEvent>
 #include <QTest>
 
+#include <stdexcept>
+
 using Picture = QStringList;
 
 namespace {
@@ -43,6 +45,8 @@ private slots:
     void fall_data();
     void fall();
     void fallKeepsToItsSchedule();
+    void fallCutShortIsTakenBackWhole_data();
+    void fallCutShortIsTakenBackWhole();
     void gridGeometry();
     void messageBoxShowsPlainText();
     void completeGameInTheGrid();
@@ -171,6 +175,52 @@ void TestAffichage::fallKeepsToItsSchedule()
 
     QCOMPARE(board.Runtime.Pauses, (std::vector<int> {100, 97, 97, 97, 97, 97, 97}));
     QCOMPARE(board.Runtime.MonotonicNow() - start, std::chrono::milliseconds(703));
+}
+
+void TestAffichage::fallCutShortIsTakenBackWhole_data()
+{
+    QTest::addColumn<Picture>("picture");
+    QTest::addColumn<int>("pausesLetThrough");
+    const Picture empty {".......", ".......", ".......", ".......", ".......", "......."};
+    const Picture oneFree {".......", "O......", "X......", "O......", "X......", "O......"};
+    QTest::newRow("token in the drop row") << empty << 0;
+    QTest::newRow("token in mid-fall") << empty << 3;
+    QTest::newRow("token a row above its landing") << empty << 6;
+    QTest::newRow("one free cell, token in the drop row") << oneFree << 0;
+    QTest::newRow("one free cell, token above it") << oneFree << 1;
+}
+
+// A fault that cuts the fall short leaves no token anywhere in the column, the drop row
+// included, where the hover token would otherwise stay behind when the pointer moves on: the
+// board, the grid, the turn and the stock are as before the drop, and the next drop lands where
+// this one would have.
+void TestAffichage::fallCutShortIsTakenBackWhole()
+{
+    QFETCH(Picture, picture);
+    QFETCH(int, pausesLetThrough);
+    ShownBoard board;
+    LayPicture(board.Plateau, picture);
+    board.Plateau.SetColonne(0);
+    const QStringList shownBefore = ColumnOf(*board.Grille, 0);
+    const int left = board.Plateau.Joueur(1).PionsRestants();
+    const int landing = board.Plateau.LigneLibre(0);
+    int pauses = 0;
+    board.Runtime.OnSleep = [&] {
+        if (pauses++ == pausesLetThrough) {
+            throw std::runtime_error("Pause interrupted");
+        }
+    };
+
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, board.Plateau.JouerCoup());
+
+    QCOMPARE(ColumnOf(*board.Grille, 0), shownBefore);
+    QCOMPARE(PictureOf(board.Plateau), picture);
+    QCOMPARE(board.Plateau.JoueurCourant(), 1);
+    QCOMPARE(board.Plateau.Joueur(1).PionsRestants(), left);
+    board.Runtime.OnSleep = nullptr;
+    board.Plateau.JouerCoup();
+    QCOMPARE(board.Plateau.Case(0, landing), 1);
+    QCOMPARE(board.Plateau.JoueurCourant(), 2);
 }
 
 // Cells 46 by 39 pixels drawn 48 and 41 apart inside a 2-pixel edge, the drop row one pale band,

@@ -471,7 +471,8 @@ void TestFenetre::newGameDrawsTheFirstPlayerAndReadsTheNames_data()
     QTest::newRow("player 2 starts") << 2;
 }
 
-// The boxes are read when the button is pressed, even if their text changed without a key.
+// The first player is drawn from the two; the boxes are read when the button is pressed, even if
+// their text changed without a key.
 void TestFenetre::newGameDrawsTheFirstPlayerAndReadsTheNames()
 {
     QFETCH(int, firstPlayer);
@@ -483,6 +484,7 @@ void TestFenetre::newGameDrawsTheFirstPlayerAndReadsTheNames()
     window.NewGame(firstPlayer);
 
     QCOMPARE(window.Runtime().Reseeds, reseeds + 1);
+    QCOMPARE(window.Runtime().DrawRanges, std::vector<int> {2});
     QCOMPARE(window.Plateau().JoueurCourant(), firstPlayer);
     QCOMPARE(window.Plateau().Joueur(1).Nom(), QStringLiteral("Ann"));
     QCOMPARE(window.Plateau().Joueur(2).Nom(), QStringLiteral("Bob"));

@@ -151,6 +151,11 @@ void TestFiabilite::nameBoxKeepsOneCleanLine_data()
     row("control characters", "Ctrl+V", none, QStringLiteral("a\tb\001c\033"),
         QStringLiteral("abc"));
     row("line breaks", "Ctrl+V", none, QStringLiteral("Ann\r\nBob\nCy"), QStringLiteral("Ann"));
+    const QString bob = QStringLiteral("Bob");
+    row("vertical tab", "Ctrl+V", none, QStringLiteral("Bob\vCy"), bob);
+    row("form feed", "Ctrl+V", none, QStringLiteral("Bob\fCy"), bob);
+    row("next line", "Ctrl+V", none, QStringLiteral("Bob\u0085Cy"), bob);
+    row("paragraph separator", "Ctrl+V", none, QStringLiteral("Bob\u2029Cy"), bob);
     row("null character", "Ctrl+V", none, QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
         QStringLiteral("ab"));
     row("long paste", "Ctrl+V", none, QStringLiteral("abcdefghijklmnopqrstuvwxyz"),

@@ -78,6 +78,8 @@ void TestRegles::endOfGame_data()
     row("opponent between", {".......", ".......", ".......", ".......", ".......", "XXXOx.O"}, 0);
     row("line ending at the left edge", {".......", ".......", ".......", ".......", ".......", "xXXXOOO"}, 1);
     row("line ending at the right edge", {".......", ".......", ".......", ".......", "O......", "OOOXXXx"}, 1);
+    row("horizontal in the top row", {"xXXX...", "OOOX...", "XXXO...", "OOOX...", "XXXO...", "OOOX..."}, 1);
+    row("diagonal up to the top row, new token at its foot", {"...X...", "..XO...", ".XOO...", "xOOO...", "XOXX...", "XOOX..."}, 1);
     row("vertical line reaching the top", {"..o....", "..O....", "..O....", "..O....", "..X.X..", "..XXXO."}, 2);
     row("42nd token completes a line", {"XOoXOOO", "OXOXOXX", "XXOXXOX", "XXOOXOX", "XOXXOOO", "OOXOOXX"}, 2);
     row("41st token, one left to play", {".XXOOoX", "XOOXXXO", "OOOXOXO", "XXOXOOO", "XOXOXXX", "XXOOXOX"}, 0);

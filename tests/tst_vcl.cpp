@@ -5,20 +5,26 @@
 #include "MessageBoxWatcher.h"
 #include "PaintRecorder.h"
 
+#include "desktop/Look.h"
 #include "ui/Disposition.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/Graphics.h"
 #include "vcl/Grids.h"
 #include "vcl/Guard.h"
 #include "vcl/StdCtrls.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -33,7 +39,11 @@ private slots:
     void timerRestartsOnNewValues();
     void timerTicksWithItselfAsSender();
     void disabledTimerStaysQuiet();
+    void panelBevel_data();
+    void panelBevel();
+    void styleReadsOnlyTheOkMarkItself();
     void gridRepaintsOnlyTheChangedCell();
+    void gridShowsTheFocusCueAtTheFirstKey();
     void gridRefusesCellsOutsideIt();
     void gridReportsClientPositions();
     void gridEdgeIsNotTheBoard_data();
@@ -41,6 +51,7 @@ private slots:
     void doubleClickIsTwoPresses();
     void refreshPaintsBeforeReturning();
     void editReportsOneReleaseForAHeldKey();
+    void handlerExceptionIsReported_data();
     void handlerExceptionIsReported();
     void boxTellsARepeatedKeyFromAFreshPress_data();
     void boxTellsARepeatedKeyFromAFreshPress();
@@ -137,6 +148,46 @@ struct ShownGrid
 
 } // namespace
 
+void TestVcl::panelBevel_data()
+{
+    QTest::addColumn<bool>("raised");
+    QTest::newRow("raised") << true;
+    QTest::newRow("none") << false;
+}
+
+// The board's panel stands out by a one-pixel raised edge; the players' panel has none.
+void TestVcl::panelBevel()
+{
+    QFETCH(bool, raised);
+    vcl::TPanel panel;
+    panel.resize(60, 40);
+    if (!raised) {
+        panel.SetBevelOuter(vcl::TBevelCut::bvNone);
+    }
+    const QImage image = panel.grab().toImage();
+    QCOMPARE(image.pixelColor(0, 0), raised ? vcl::clBtnHighlight : vcl::clBtnFace);
+    QCOMPARE(image.pixelColor(59, 39), raised ? vcl::clBtnShadow : vcl::clBtnFace);
+    QCOMPARE(image.pixelColor(30, 20), vcl::clBtnFace);
+}
+
+// The program's style reads the OK button's mark itself and leaves every other picture to
+// Fusion: the error box keeps its error sign.
+void TestVcl::styleReadsOnlyTheOkMarkItself()
+{
+    const std::unique_ptr<QStyle> style(desktop::NewStyle());
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const auto picture = [](const QStyle &from, QStyle::StandardPixmap which) {
+        return from.standardIcon(which).pixmap(32).toImage();
+    };
+    QVERIFY(!picture(*style, QStyle::SP_DialogOkButton).isNull());
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxWarning,
+          QStyle::SP_MessageBoxInformation, QStyle::SP_DialogCancelButton}) {
+        QCOMPARE(picture(*style, which), picture(*fusion, which));
+        QVERIFY(picture(*style, which) != picture(*style, QStyle::SP_DialogOkButton));
+    }
+}
+
 void TestVcl::gridRepaintsOnlyTheChangedCell()
 {
     ShownGrid shown;
@@ -150,6 +201,26 @@ void TestVcl::gridRepaintsOnlyTheChangedCell()
     QCoreApplication::processEvents();
     QCOMPARE(recorder.Paints.size(), 1);
     QCOMPARE(shown.grid->Cells(3, 2), QStringLiteral(" X"));
+}
+
+// The focus cue is painted on screen as soon as the first key is pressed on the grid, even when
+// that key changes nothing else, not at the next repaint the grid happens to need.
+void TestVcl::gridShowsTheFocusCueAtTheFirstKey()
+{
+    ShownGrid shown;
+    QApplication::setActiveWindow(&shown.panel);
+    shown.grid->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&shown.panel));
+    QVERIFY(shown.grid->hasFocus());
+    const QPoint edge = shown.grid->mapTo(&shown.panel, QPoint(1, 1));
+    const auto onScreen = [&] {
+        return shown.panel.screen()->grabWindow(shown.panel.winId()).toImage().pixelColor(edge);
+    };
+    QTRY_COMPARE(onScreen(), vcl::cl3DDkShadow);
+
+    QTest::keyClick(shown.grid, Qt::Key_Home);
+
+    QTRY_COMPARE(onScreen(), vcl::clHighlight);
 }
 
 void TestVcl::gridRefusesCellsOutsideIt()
@@ -258,14 +329,29 @@ void TestVcl::editReportsOneReleaseForAHeldKey()
     QCOMPARE(releases.first().first().value<QObject *>(), &edit);
 }
 
+void TestVcl::handlerExceptionIsReported_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("standard exception") << true << "Grid index out of range";
+    QTest::newRow("any other exception") << false << "Unknown error";
+}
+
 void TestVcl::handlerExceptionIsReported()
 {
+    QFETCH(bool, standard);
+    QFETCH(QString, text);
     MessageBoxWatcher watcher;
     bool carriedOn = false;
-    vcl::Guard([] { throw std::runtime_error("Grid index out of range"); });
+    vcl::Guard([standard] {
+        if (standard) {
+            throw std::runtime_error("Grid index out of range");
+        }
+        throw 42;
+    });
     vcl::Guard([&] { carriedOn = true; });
     QCOMPARE(watcher.Messages.size(), 1);
-    QCOMPARE(watcher.Messages[0].Text, QStringLiteral("Grid index out of range"));
+    QCOMPARE(watcher.Messages[0].Text, text);
     QCOMPARE(watcher.Messages[0].Icon, QMessageBox::Critical);
     QCOMPARE(watcher.Messages[0].Title, QStringLiteral("tst_vcl"));
     QVERIFY(carriedOn);

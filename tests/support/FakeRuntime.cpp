@@ -14,6 +14,7 @@ void FakeRuntime::Sleep(int milliseconds)
 
 int FakeRuntime::Random(int n)
 {
+    DrawRanges.push_back(n);
     if (Draws.empty()) {
         return 0;
     }

@@ -26,6 +26,8 @@ public:
     // Called at each pause, after it is recorded: what the program shows at that moment.
     std::function<void()> OnSleep;
     std::deque<int> Draws;
+    // The range of each draw asked for.
+    std::vector<int> DrawRanges;
     int Reseeds = 0;
 
 private:

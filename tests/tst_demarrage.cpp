@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The start's choices made from the environment alone, before Qt opens any platform: where the
+// window will show, the one line that says why it cannot, and whether a session bus is worth
+// looking for. The real program's starts test the same through its own process.
+
+#include "desktop/Startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include <unistd.h>
+
+namespace {
+
+// The variables the start reads, set as a row asks (an absent value unsets one) for as long as
+// the object lives, then put back.
+class Environment
+{
+public:
+    explicit Environment(const std::map<QByteArray, std::optional<QByteArray>> &values)
+    {
+        for (const char *name :
+             {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
+              "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "PATH"}) {
+            FSaved[name] = qEnvironmentVariableIsSet(name)
+                    ? std::optional<QByteArray>(qgetenv(name))
+                    : std::nullopt;
+            Set(name, values.contains(name) ? values.at(name) : std::nullopt);
+        }
+    }
+    ~Environment()
+    {
+        for (const auto &[name, value] : FSaved) {
+            Set(name, value);
+        }
+    }
+    Environment(const Environment &) = delete;
+    Environment &operator=(const Environment &) = delete;
+
+private:
+    static void Set(const QByteArray &name, const std::optional<QByteArray> &value)
+    {
+        if (value) {
+            qputenv(name.constData(), *value);
+        } else {
+            qunsetenv(name.constData());
+        }
+    }
+
+    std::map<QByteArray, std::optional<QByteArray>> FSaved;
+};
+
+// What a call writes to standard error.
+template<typename Call>
+QString StandardErrorOf(Call call)
+{
+    QTemporaryFile file;
+    if (!file.open()) {
+        qFatal("no temporary file for standard error");
+    }
+    std::fflush(stderr);
+    const int real = dup(STDERR_FILENO);
+    dup2(file.handle(), STDERR_FILENO);
+    call();
+    std::fflush(stderr);
+    dup2(real, STDERR_FILENO);
+    close(real);
+    file.seek(0);
+    return QString::fromLocal8Bit(file.readAll());
+}
+
+using Variables = std::map<QByteArray, std::optional<QByteArray>>;
+
+QString NoDisplay(const QString &reason)
+{
+    return QStringLiteral("No display to show the window on: %1.\n").arg(reason);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Variables)
+
+class TestDemarrage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void platformChosenFromTheEnvironment_data();
+    void platformChosenFromTheEnvironment();
+    void busLookedForOnlyWhereOneCanBe_data();
+    void busLookedForOnlyWhereOneCanBe();
+};
+
+void TestDemarrage::platformChosenFromTheEnvironment_data()
+{
+    QTest::addColumn<Variables>("variables");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("says");
+    const QString notStarted = QStringLiteral("(not started)");
+    const QString fromASession = NoDisplay(
+            QStringLiteral("start the program from a graphical session (DISPLAY is not set)"));
+    const QString needsX = NoDisplay(QStringLiteral(
+            "the program needs an X display, such as XWayland's, and DISPLAY is not set"));
+    const auto unfit = [](const char *platform, const char *why) {
+        return NoDisplay(QStringLiteral("the platform \"%1\" named by QT_QPA_PLATFORM %2")
+                                 .arg(QLatin1String(platform), QLatin1String(why)));
+    };
+    QTest::newRow("no display at all") << Variables {} << notStarted << fromASession;
+    QTest::newRow("an X display") << Variables {{"DISPLAY", ":9999"}} << "xcb"
+                                  << "";
+    QTest::newRow("X asked for without a display")
+            << Variables {{"QT_QPA_PLATFORM", "xcb"}} << "xcb"
+            << "";
+    QTest::newRow("a Wayland display only")
+            << Variables {{"WAYLAND_DISPLAY", "omsel-none"}} << notStarted << needsX;
+    QTest::newRow("a Wayland session only")
+            << Variables {{"XDG_SESSION_TYPE", "wayland"}} << notStarted << needsX;
+    QTest::newRow("an X session without a display")
+            << Variables {{"XDG_SESSION_TYPE", "x11"}} << notStarted << fromASession;
+    QTest::newRow("an empty platform") << Variables {{"QT_QPA_PLATFORM", ""}} << "" << fromASession;
+    QTest::newRow("an empty platform and an X display")
+            << Variables {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ":9999"}} << "xcb"
+            << "";
+    QTest::newRow("Wayland asked for beside X")
+            << Variables {{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ":9999"}} << "xcb"
+            << "";
+    QTest::newRow("Wayland's EGL asked for beside X")
+            << Variables {{"QT_QPA_PLATFORM", "wayland-egl"}, {"DISPLAY", ":9999"}} << "xcb"
+            << "";
+    QTest::newRow("Wayland asked for without X")
+            << Variables {{"QT_QPA_PLATFORM", "wayland"}} << "wayland" << needsX;
+    QTest::newRow("a platform Qt may open")
+            << Variables {{"QT_QPA_PLATFORM", "linuxfb"}, {"DISPLAY", ":9999"}} << "linuxfb"
+            << "";
+    QTest::newRow("offscreen") << Variables {{"QT_QPA_PLATFORM", "offscreen"}} << "offscreen"
+                               << unfit("offscreen", "shows the window to no one");
+    QTest::newRow("offscreen with its options")
+            << Variables {{"QT_QPA_PLATFORM", "offscreen:size=800x600"}} << "offscreen:size=800x600"
+            << unfit("offscreen:size=800x600", "shows the window to no one");
+    QTest::newRow("minimal, beside X")
+            << Variables {{"QT_QPA_PLATFORM", "minimal"}, {"DISPLAY", ":9999"}} << "minimal"
+            << unfit("minimal", "shows the window to no one");
+    QTest::newRow("Vulkan's display")
+            << Variables {{"QT_QPA_PLATFORM", "vkkhrdisplay"}} << "vkkhrdisplay"
+            << unfit("vkkhrdisplay", "cannot show the window, only Vulkan drawings");
+}
+
+// The program runs through X wherever there is an X display, says in one line why it cannot
+// start where there is none, and leaves any other platform to Qt.
+void TestDemarrage::platformChosenFromTheEnvironment()
+{
+    QFETCH(Variables, variables);
+    QFETCH(QString, platform);
+    QFETCH(QString, says);
+    const Environment environment(variables);
+    bool chosen = false;
+
+    const QString said = StandardErrorOf([&chosen] { chosen = desktop::ChoosePlatform(); });
+
+    QCOMPARE(said, says);
+    QCOMPARE(chosen, says.isEmpty());
+    QCOMPARE(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("(not started)")), platform);
+}
+
+void TestDemarrage::busLookedForOnlyWhereOneCanBe_data()
+{
+    QTest::addColumn<bool>("busAddress");
+    QTest::addColumn<bool>("busInRuntimeDir");
+    QTest::addColumn<bool>("launcher");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("an address given") << true << false << false << "unix:path=/nowhere";
+    QTest::newRow("a bus in the runtime folder") << false << true << false << "(none)";
+    QTest::newRow("a launcher on the PATH") << false << false << true << "(none)";
+    QTest::newRow("none of these") << false << false << false << "disabled:";
+}
+
+// Where a session bus can exist, the screen reader's bus is looked for as usual; where none can,
+// it is given up at once.
+void TestDemarrage::busLookedForOnlyWhereOneCanBe()
+{
+    QFETCH(bool, busAddress);
+    QFETCH(bool, busInRuntimeDir);
+    QFETCH(bool, launcher);
+    QFETCH(QString, address);
+    QTemporaryDir runtimeDir;
+    QTemporaryDir bin;
+    QVERIFY(runtimeDir.isValid() && bin.isValid());
+    if (busInRuntimeDir) {
+        QFile bus(runtimeDir.filePath(QStringLiteral("bus")));
+        QVERIFY(bus.open(QIODevice::WriteOnly));
+    }
+    if (launcher) {
+        QFile dbusLaunch(bin.filePath(QStringLiteral("dbus-launch")));
+        QVERIFY(dbusLaunch.open(QIODevice::WriteOnly));
+        QVERIFY(dbusLaunch.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    }
+    Variables variables {{"XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit()},
+                         {"PATH", bin.path().toLocal8Bit()}};
+    if (busAddress) {
+        variables["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nowhere";
+    }
+    const Environment environment(variables);
+
+    desktop::SkipHopelessBusLaunch();
+
+    QCOMPARE(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS", QStringLiteral("(none)")), address);
+}
+
+QTEST_GUILESS_MAIN(TestDemarrage)
+#include "tst_demarrage.moc"
