@@ -14,7 +14,7 @@ printed as file:line and the change.
 
 PATH is a source file or a folder (its .cpp and .h files); FIRST-LAST limits a file to those
 lines (a single number, to that line), and several may follow, comma-separated. Options:
-    --labels REGEX   the CTest labels to run (default: the quick loop, rules|controls|window)
+    --labels REGEX   the CTest labels to run (default: the quick loop, rules|startup|controls|window)
     --tests REGEX    only the tests whose names match, within those labels
     --build DIR      a configured build folder (default: build)
     --only OPS       the operators to use, comma-separated (default: all; --list shows them)
@@ -163,7 +163,7 @@ def tests_and_targets(arguments):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("paths", nargs="+")
-    parser.add_argument("--labels", default="rules|controls|window")
+    parser.add_argument("--labels", default="rules|startup|controls|window")
     parser.add_argument("--tests")
     parser.add_argument("--build", default="build")
     parser.add_argument("--only")
