@@ -107,9 +107,9 @@ def all_faults_of_line(line, previous):
             yield "swap-arguments", line[:match.start()] + swapped + line[match.end():]
 
 
-def sources(spec):
+def sources(target):
     """The files a PATH[:FIRST-LAST,...] names, each with the lines to plant in."""
-    path, _, ranges = spec.partition(":")
+    path, _, ranges = target.partition(":")
     spans = [(int(span.split("-")[0]), int(span.split("-")[-1])) for span in ranges.split(",")] \
         if ranges else [(1, 10**9)]
     target = (ROOT / path).resolve()
@@ -173,8 +173,8 @@ def main():
     only = set(arguments.only.split(",")) if arguments.only else None
 
     faults = []
-    for spec in arguments.paths:
-        for path, wanted in sources(spec):
+    for target in arguments.paths:
+        for path, wanted in sources(target):
             lines = path.read_bytes().decode().splitlines(keepends=True)
             for number, line in enumerate(lines, 1):
                 if wanted(number):
