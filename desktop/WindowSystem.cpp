@@ -207,17 +207,23 @@ private:
     xcb_atom_t FActiveWindow;
 };
 
+// A filter of X events, watching from now until it goes.
+template<typename Filter, typename... Args>
+std::unique_ptr<QAbstractNativeEventFilter> Installed(Args &&...args)
+{
+    auto filter = std::make_unique<Filter>(std::forward<Args>(args)...);
+    qApp->installNativeEventFilter(filter.get());
+    return filter;
+}
+
 } // namespace
 
 std::unique_ptr<QAbstractNativeEventFilter> WhenTheUserIsBack(const QWidget &box,
                                                               std::function<void(quint32)> back)
 {
-    if (!XConnection()) {
-        return nullptr;
-    }
-    auto watch = std::make_unique<TReturnWatch>(xcb_window_t(box.internalWinId()), std::move(back));
-    qApp->installNativeEventFilter(watch.get());
-    return watch;
+    return XConnection()
+            ? Installed<TReturnWatch>(xcb_window_t(box.internalWinId()), std::move(back))
+            : nullptr;
 }
 
 void AskForAttention(const QWidget &window, bool ask)
@@ -247,9 +253,7 @@ std::unique_ptr<QAbstractNativeEventFilter> OfferTheKeyboardOnceShown(const QWid
     }
     const auto id = xcb_window_t(window.internalWinId());
     SetTakeFocus(XConnection(), id, false);
-    auto offer = std::make_unique<TOfferOnceMapped>(id);
-    qApp->installNativeEventFilter(offer.get());
-    return offer;
+    return Installed<TOfferOnceMapped>(id);
 }
 
 void GiveKeyboard(const QWidget &window, quint32 time)
@@ -265,12 +269,7 @@ void GiveKeyboard(const QWidget &window, quint32 time)
 
 std::unique_ptr<QAbstractNativeEventFilter> EndWhenDestroyed(const QWidget &window)
 {
-    if (!XConnection()) {
-        return nullptr;
-    }
-    auto watch = std::make_unique<TDestructionWatch>(window.winId());
-    qApp->installNativeEventFilter(watch.get());
-    return watch;
+    return XConnection() ? Installed<TDestructionWatch>(window.winId()) : nullptr;
 }
 
 bool WindowDestroyed()

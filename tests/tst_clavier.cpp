@@ -33,6 +33,15 @@ bool HasFocusCue(const GameWindow &window)
     return true;
 }
 
+// Brings a window to a game started, or not, with these moves played.
+void Reach(GameWindow &window, bool startGame, const QList<int> &moves)
+{
+    if (startGame) {
+        window.NewGame(1);
+    }
+    window.PlayIn(std::span(moves.constData(), std::size_t(moves.size())));
+}
+
 } // namespace
 
 class TestClavier : public QObject
@@ -654,12 +663,7 @@ void TestClavier::refusedMovesAreTold()
     QFETCH(QString, told);
     GameWindow window;
     MessageBoxWatcher watcher;
-    if (startGame) {
-        window.NewGame(1);
-    }
-    for (const int column : moves) {
-        window.PlayIn(column);
-    }
+    Reach(window, startGame, moves);
     const int tokens = window.Tokens();
     const int toMove = window.Plateau().JoueurCourant();
     Announcements heard(*window.Form().StringGrid);
@@ -776,12 +780,7 @@ void TestClavier::readingKeysTellTheBoard()
     QFETCH(QStringList, told);
     GameWindow window;
     MessageBoxWatcher watcher;
-    if (startGame) {
-        window.NewGame(1);
-    }
-    for (const int column : moves) {
-        window.PlayIn(column);
-    }
+    Reach(window, startGame, moves);
     const QStringList board = PictureOf(window.Plateau());
     const int toMove = window.Plateau().JoueurCourant();
     const int column = window.Plateau().Colonne();
