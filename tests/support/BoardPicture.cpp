@@ -17,21 +17,6 @@ Token TokenOf(int player)
     }
 }
 
-int PlayerOf(Token token)
-{
-    switch (token) {
-    case Token::None:
-        return 0;
-    case Token::X:
-        return 1;
-    case Token::O:
-        return 2;
-    case Token::Unreadable:
-        return -1;
-    }
-    return -1;
-}
-
 char Letter(Token token)
 {
     switch (token) {

@@ -16,8 +16,6 @@ enum class Token { None, X, O, Unreadable };
 
 // A player's token: 1 for X, 2 for O, 0 for none.
 Token TokenOf(int player);
-// A token's player: 0 for none, -1 when unreadable.
-int PlayerOf(Token token);
 // A token's character in a picture, in capitals.
 char Letter(Token token);
 // A cell's player (0 for an empty cell), from its character in a picture, either case.
