@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -118,6 +119,17 @@ QString DrawnCaption(const QString &caption, QImage *drawn)
         if (QString why = window.Locate(); !why.isEmpty()) {
             return why;
         }
+        // Some window managers (mutter) draw a window a while after it is mapped, active and
+        // placed: until then the screen shows what was under it.
+        const bool drawn = QTest::qWaitFor(
+                [&] {
+                    const QImage page = XWindow::Screen(window.Geometry());
+                    return PixelsOtherThan(page, page.rect(), TypingWindow::Page) == 0;
+                },
+                ScreenTimeout);
+        if (!drawn) {
+            return QStringLiteral("the reference window is not drawn on the screen");
+        }
         *shot = Settled(TitleBar(window));
         return QString();
     };
@@ -126,20 +138,46 @@ QString DrawnCaption(const QString &caption, QImage *drawn)
     if (QString why = titleBar(&named); !why.isEmpty()) {
         return why;
     }
-    reference.setTitle(QString());
+    // Blank rather than empty: a window manager may show the program's name in
+    // place of an empty caption.
+    reference.setTitle(QStringLiteral("\u00a0"));
     if (QString why = titleBar(&unnamed); !why.isEmpty()) {
         return why;
     }
+    // The caption is the run of changed columns about the middle; a title bar's rounded corners
+    // may change by a pixel against what is under them.
+    QList<int> changed;
+    for (int x = 0; x < named.width(); ++x) {
+        for (int y = 0; y < named.height(); ++y) {
+            if (named.pixel(x, y) != unnamed.pixel(x, y)) {
+                changed.append(x);
+                break;
+            }
+        }
+    }
+    if (changed.isEmpty()) {
+        return QStringLiteral("the window manager draws no caption");
+    }
+    const int middle = named.width() / 2;
+    const auto nearest = std::min_element(changed.begin(), changed.end(), [&](int a, int b) {
+        return qAbs(a - middle) < qAbs(b - middle);
+    });
+    const int gap = named.height() / 2;
+    auto first = nearest;
+    while (first != changed.begin() && *first - *(first - 1) <= gap) {
+        --first;
+    }
+    auto last = nearest;
+    while (last + 1 != changed.end() && *(last + 1) - *last <= gap) {
+        ++last;
+    }
     QRect text;
     for (int y = 0; y < named.height(); ++y) {
-        for (int x = 0; x < named.width(); ++x) {
+        for (int x = *first; x <= *last; ++x) {
             if (named.pixel(x, y) != unnamed.pixel(x, y)) {
                 text |= QRect(x, y, 1, 1);
             }
         }
-    }
-    if (text.isEmpty()) {
-        return QStringLiteral("the window manager draws no caption");
     }
     *drawn = named.copy(text);
     return {};
@@ -279,6 +317,9 @@ QString TestBureau::NewErrorOutput()
 // later ones do, and the window manager has room to show its whole caption.
 void TestBureau::boxOpensCentredWithItsWholeCaption()
 {
+    QImage caption;
+    X_VERIFY(DrawnCaption(BoxCaption(), &caption));
+    FWindow.Save(caption, QStringLiteral("caption-as-drawn"));
     X_VERIFY(PlayToTheLastMove(Click()));
     XWindow box;
     X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
@@ -296,14 +337,18 @@ void TestBureau::boxOpensCentredWithItsWholeCaption()
                                 .arg(boxFrame.height())
                                 .arg(off.x())
                                 .arg(off.y())));
-    const QImage boxTitleBar = Settled(TitleBar(box));
+    // Some window managers (mutter) draw the box as active a while after it is.
+    QImage boxTitleBar;
+    double match = 0;
+    [[maybe_unused]] const bool shown = QTest::qWaitFor(
+            [&] {
+                boxTitleBar = Settled(TitleBar(box));
+                match = BestMatch(boxTitleBar, caption);
+                return match <= SameText;
+            },
+            ScreenTimeout);
     FWindow.Save(boxTitleBar, QStringLiteral("box-title-bar"));
     X_VERIFY(DismissBox(box));
-
-    QImage caption;
-    X_VERIFY(DrawnCaption(BoxCaption(), &caption));
-    FWindow.Save(caption, QStringLiteral("caption-as-drawn"));
-    const double match = BestMatch(boxTitleBar, caption);
     QVERIFY2(match <= SameText,
              qPrintable(QStringLiteral("the box's title bar does not show \"%1\" whole "
                                        "(difference %2)")

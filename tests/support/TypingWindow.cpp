@@ -17,5 +17,5 @@ void TypingWindow::keyPressEvent(QKeyEvent *event)
 
 void TypingWindow::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(QRect(QPoint(), size()), Qt::white);
+    QPainter(this).fillRect(QRect(QPoint(), size()), QColor(Page));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
 #include <QRasterWindow>
 #include <QString>
 
@@ -12,6 +13,9 @@ public:
     explicit TypingWindow(const QString &caption);
 
     QString Typed() const { return FTyped; }
+
+    // What the window shows: a plain page.
+    static constexpr QRgb Page = 0xffffffff;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
