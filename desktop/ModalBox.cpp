@@ -120,7 +120,6 @@ public:
         FBox.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
         // Made now, for the watches to know it.
         FBox.winId();
-        FOffer = OfferTheKeyboardOnceShown(FBox);
         // Acted on once Qt has taken in the event that told.
         FWatch = WhenTheUserIsBack(FBox, [this](quint32 time) {
             QTimer::singleShot(0, this, [this, time] { Back(time); });
@@ -177,7 +176,6 @@ private:
 
     QDialog &FBox;
     QPointer<QDialog> FBoxLeft;
-    std::unique_ptr<QAbstractNativeEventFilter> FOffer;
     std::unique_ptr<QAbstractNativeEventFilter> FWatch;
     bool FBack = false;
 };

@@ -105,45 +105,27 @@ void SetTakeFocus(xcb_connection_t *connection, xcb_window_t window, bool offere
     xcb_flush(connection);
 }
 
-// Offers the window WM_TAKE_FOCUS again once Qt has taken in that it is mapped, and has asked
-// the window manager to activate it; at the latest when the filter goes.
-class TOfferOnceMapped : public QAbstractNativeEventFilter
+uint32_t CardinalProperty(xcb_connection_t *connection, xcb_window_t window, const char *name,
+                          xcb_atom_t type)
 {
-public:
-    explicit TOfferOnceMapped(xcb_window_t window) : FWindow(window) { }
-    ~TOfferOnceMapped() override { SetTakeFocus(XConnection(), FWindow, true); }
-
-    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
-    {
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if (type == "xcb_generic_event_t" && (event->response_type & ~0x80) == XCB_MAP_NOTIFY
-            && reinterpret_cast<const xcb_map_notify_event_t *>(event)->window == FWindow) {
-            QTimer::singleShot(0, qApp,
-                               [window = FWindow] { SetTakeFocus(XConnection(), window, true); });
-        }
-        return false;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(
+                    connection,
+                    xcb_get_property(connection, 0, window, Atom(connection, name), type, 0, 1),
+                    nullptr),
+            &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
+        return 0;
     }
-
-private:
-    xcb_window_t FWindow;
-};
+    return *static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+}
 
 // The window the window manager shows as active.
 xcb_window_t ActiveWindow()
 {
     xcb_connection_t *connection = XConnection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(connection,
-                                   xcb_get_property(connection, 0, root,
-                                                    Atom(connection, "_NET_ACTIVE_WINDOW"),
-                                                    XCB_ATOM_WINDOW, 0, 1),
-                                   nullptr),
-            &std::free);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
-        return XCB_WINDOW_NONE;
-    }
-    return *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+    return CardinalProperty(connection, root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
 }
 
 bool IsProgramWindow(xcb_window_t window)
@@ -154,29 +136,77 @@ bool IsProgramWindow(xcb_window_t window)
     });
 }
 
+// Watches for the user's return while the box waits. The box is not offered WM_TAKE_FOCUS until
+// it is mapped, as some window managers activate every new window. Once it is, Qt asks the window
+// manager to activate it, as it does for any modal window it shows, and some window managers
+// answer by asking the box to take the keyboard, though the user is still away. Their answer comes
+// before that to a mark sent after Qt's request, through the window manager's own queue: a size
+// change asked for an unmapped window of the watch's, which the window manager carries out in
+// turn. Only a request to take the keyboard after the mark's return is the user's.
 class TReturnWatch : public QAbstractNativeEventFilter
 {
 public:
     TReturnWatch(xcb_window_t box, std::function<void(quint32)> back)
         : FBox(box),
+          FMark(xcb_generate_id(XConnection())),
           FBack(std::move(back)),
           FTakeFocus(Atom(XConnection(), "WM_TAKE_FOCUS")),
           FActiveWindow(Atom(XConnection(), "_NET_ACTIVE_WINDOW"))
-    { }
+    {
+        xcb_connection_t *connection = XConnection();
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, FMark, screen->root, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &events);
+        SetTakeFocus(connection, FBox, false);
+    }
+
+    ~TReturnWatch() override
+    {
+        xcb_destroy_window(XConnection(), FMark);
+        SetTakeFocus(XConnection(), FBox, true);
+    }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
         if (!FBack || type != "xcb_generic_event_t") {
             return false;
         }
+        const auto &event = *static_cast<const xcb_generic_event_t *>(message);
         quint32 time = XCB_CURRENT_TIME;
-        if (IsReturn(*static_cast<const xcb_generic_event_t *>(message), &time)) {
+        if (IsMapped(event)) {
+            SetTakeFocus(XConnection(), FBox, true);
+            // Qt asks for the activation as it takes in the same event.
+            QTimer::singleShot(0, &FContext, [this] { SendMark(); });
+        } else if (IsMarkBack(event)) {
+            FMarkBack = true;
+        } else if (IsReturn(event, &time)) {
             std::exchange(FBack, nullptr)(time);
         }
         return false;
     }
 
 private:
+    bool IsMapped(const xcb_generic_event_t &event) const
+    {
+        return (event.response_type & ~0x80) == XCB_MAP_NOTIFY
+                && reinterpret_cast<const xcb_map_notify_event_t &>(event).window == FBox;
+    }
+
+    void SendMark()
+    {
+        const uint32_t width = 2;
+        xcb_configure_window(XConnection(), FMark, XCB_CONFIG_WINDOW_WIDTH, &width);
+        xcb_flush(XConnection());
+    }
+
+    bool IsMarkBack(const xcb_generic_event_t &event) const
+    {
+        return (event.response_type & ~0x80) == XCB_CONFIGURE_NOTIFY
+                && reinterpret_cast<const xcb_configure_notify_event_t &>(event).window == FMark;
+    }
+
     // The X server gives one of the windows the keyboard, or the window manager makes one the
     // active one, or asks the box that takes no keyboard to take it, as it does when the user
     // activates the box's window.
@@ -193,7 +223,7 @@ private:
         case XCB_CLIENT_MESSAGE: {
             const auto &client = reinterpret_cast<const xcb_client_message_event_t &>(event);
             *time = client.data.data32[1];
-            return client.window == FBox && client.format == 32
+            return FMarkBack && client.window == FBox && client.format == 32
                     && client.data.data32[0] == FTakeFocus;
         }
         default:
@@ -202,9 +232,12 @@ private:
     }
 
     xcb_window_t FBox;
+    xcb_window_t FMark;
+    bool FMarkBack = false;
     std::function<void(quint32)> FBack;
     xcb_atom_t FTakeFocus;
     xcb_atom_t FActiveWindow;
+    QObject FContext;
 };
 
 // A filter of X events, watching from now until it goes.
@@ -244,16 +277,6 @@ void AskForAttention(const QWidget &window, bool ask)
     event.data.data32[1] = Atom(connection, "_NET_WM_STATE_DEMANDS_ATTENTION");
     event.data.data32[3] = fromAnApplication;
     SendToWindowManager(connection, event);
-}
-
-std::unique_ptr<QAbstractNativeEventFilter> OfferTheKeyboardOnceShown(const QWidget &window)
-{
-    if (!XConnection()) {
-        return nullptr;
-    }
-    const auto id = xcb_window_t(window.internalWinId());
-    SetTakeFocus(XConnection(), id, false);
-    return Installed<TOfferOnceMapped>(id);
 }
 
 void GiveKeyboard(const QWidget &window, quint32 time)

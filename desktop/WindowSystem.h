@@ -29,18 +29,11 @@ bool ProgramHasKeyboard();
 // XCB_CURRENT_TIME), when the user comes back to the program from another one: when the X server
 // gives one of the program's windows the keyboard, or the window manager makes one of them the
 // active one or asks the box, which takes no keyboard yet, to take it. Qt tells none of these while
-// a modal box that takes no keyboard is open. Never elsewhere than on X; the watch lasts as long as
-// the filter returned.
+// a modal box that takes no keyboard is open. The box, made but not yet shown, is not asked to take
+// the keyboard before it is on screen and the window manager has answered the activation Qt asks
+// for. Never elsewhere than on X; the watch lasts as long as the filter returned.
 std::unique_ptr<QAbstractNativeEventFilter> WhenTheUserIsBack(const QWidget &box,
                                                               std::function<void(quint32)> back);
-
-// Keeps the window manager from asking the window to take the keyboard (WM_TAKE_FOCUS) until
-// it is shown: Qt asks the window manager to activate a modal window it shows, and some window
-// managers activate every new window. A window shown with Qt::WindowDoesNotAcceptFocus and not
-// asked can be neither given the keyboard nor made active then. Once it is shown, the window
-// manager asks it again, as when the user activates its window. For as long as the filter
-// returned lasts; none elsewhere than on X.
-std::unique_ptr<QAbstractNativeEventFilter> OfferTheKeyboardOnceShown(const QWidget &window);
 
 // Gives the window the keyboard, as a program does when the window manager asks it to, or when
 // it has the keyboard already: time is the X server's time of what asked for it, the current

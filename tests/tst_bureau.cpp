@@ -233,7 +233,9 @@ void TestBureau::initTestCase()
              qPrintable(QStringLiteral("Another window manager runs: ") + manager));
 
     FOther = std::make_unique<TypingWindow>(QStringLiteral("Another program"));
-    FOther->setPosition(900, 700);
+    // Over a corner of the game's window, as another program often is: GNOME's window manager
+    // marks a window as asking for attention only when it is out of full view.
+    FOther->setPosition(850, 400);
     FOther->show();
     QVERIFY(QTest::qWaitForWindowExposed(FOther.get()));
     FOtherWindow.SetId(xcb_window_t(FOther->winId()));
