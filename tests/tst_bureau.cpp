@@ -101,11 +101,13 @@ QString BecomesActive(const XWindow &window)
 }
 
 // The caption as the window manager draws it, active, in a title bar wide enough for it: what
-// a caption drawn with it and one drawn empty differ by, in its own title bar.
-QString DrawnCaption(const QString &caption, QImage *drawn)
+// a caption drawn with it and one drawn empty differ by, in its own title bar. A caption centred
+// in a title bar of an odd width is drawn half a pixel off one centred in an even width, and its
+// letters are smoothed otherwise: the window is as wide as asked.
+QString DrawnCaption(const QString &caption, int width, QImage *drawn)
 {
     TypingWindow reference(caption);
-    reference.resize(600, 60);
+    reference.resize(width, 60);
     reference.show();
     XWindow window;
     if (!QTest::qWaitForWindowExposed(&reference)) {
@@ -319,9 +321,14 @@ QString TestBureau::NewErrorOutput()
 // later ones do, and the window manager has room to show its whole caption.
 void TestBureau::boxOpensCentredWithItsWholeCaption()
 {
-    QImage caption;
-    X_VERIFY(DrawnCaption(BoxCaption(), &caption));
-    FWindow.Save(caption, QStringLiteral("caption-as-drawn"));
+    // As drawn centred on both an even and an odd width: the box's may be either.
+    QList<QImage> captions;
+    for (const int width : {600, 601}) {
+        QImage caption;
+        X_VERIFY(DrawnCaption(BoxCaption(), width, &caption));
+        FWindow.Save(caption, QStringLiteral("caption-as-drawn-%1").arg(width));
+        captions.append(caption);
+    }
     X_VERIFY(PlayToTheLastMove(Click()));
     XWindow box;
     X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
@@ -345,7 +352,8 @@ void TestBureau::boxOpensCentredWithItsWholeCaption()
     [[maybe_unused]] const bool shown = QTest::qWaitFor(
             [&] {
                 boxTitleBar = Settled(TitleBar(box));
-                match = BestMatch(boxTitleBar, caption);
+                match = std::min(BestMatch(boxTitleBar, captions.first()),
+                                 BestMatch(boxTitleBar, captions.last()));
                 return match <= SameText;
             },
             ScreenTimeout);
