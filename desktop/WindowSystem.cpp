@@ -136,13 +136,16 @@ bool IsProgramWindow(xcb_window_t window)
     });
 }
 
-// Watches for the user's return while the box waits. The box is not offered WM_TAKE_FOCUS until
-// it is mapped, as some window managers activate every new window. Once it is, Qt asks the window
-// manager to activate it, as it does for any modal window it shows, and some window managers
-// answer by asking the box to take the keyboard, though the user is still away. Their answer comes
-// before that to a mark sent after Qt's request, through the window manager's own queue: a size
-// change asked for an unmapped window of the watch's, which the window manager carries out in
-// turn. Only a request to take the keyboard after the mark's return is the user's.
+// Watches for the user's return while the box waits.
+// The box is offered WM_TAKE_FOCUS only once it is mapped, as some window managers give every new
+// window the keyboard. It is offered it before Qt takes in the map: Qt then asks the window manager
+// to activate the box, as it does any modal window it shows, and a window manager that may neither
+// give the box the keyboard nor ask it to take it gives its frame the keyboard instead (mutter).
+// Some window managers answer Qt's request by asking the box to take the keyboard, though the user
+// is still away. That answer comes before the one to a mark sent after the request through the
+// window manager's own queue: a size change for an unmapped window of the watch's, which the window
+// manager makes in its turn. Only a request to take the keyboard after the mark is back is the
+// user's.
 class TReturnWatch : public QAbstractNativeEventFilter
 {
 public:
