@@ -24,9 +24,14 @@
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
+
+// Something the user does to an open box, as the window system hands it to the box's window.
+using BoxGesture = std::function<void(QWindow &)>;
+Q_DECLARE_METATYPE(BoxGesture)
 
 class TestVcl : public QObject
 {
@@ -55,6 +60,8 @@ private slots:
     void handlerExceptionIsReported();
     void boxTellsARepeatedKeyFromAFreshPress_data();
     void boxTellsARepeatedKeyFromAFreshPress();
+    void boxEndsAtAGestureMadeOnIt_data();
+    void boxEndsAtAGestureMadeOnIt();
     void randomStaysInRange();
 
 private:
@@ -395,6 +402,31 @@ void TestVcl::boxTellsARepeatedKeyFromAFreshPress()
     vcl::ShowMessage(QStringLiteral("Joueur 1\r\nis the winner !"));
     QCOMPARE(watcher.Messages.size(), 1);
     QCOMPARE(dismissed, dismisses);
+}
+
+void TestVcl::boxEndsAtAGestureMadeOnIt_data()
+{
+    QTest::addColumn<BoxGesture>("gesture");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
+        QTest::newRow(qPrintable(QKeySequence(key).toString()))
+                << BoxGesture([key](QWindow &window) { QTest::keyClick(&window, key); });
+    }
+}
+
+// A key pressed and let go on the open box ends it, as the window system hands the key to the box's
+// window, which passes it on to the focused button.
+void TestVcl::boxEndsAtAGestureMadeOnIt()
+{
+    QFETCH(BoxGesture, gesture);
+    MessageBoxWatcher watcher;
+    bool dismissed = false;
+    watcher.WhileOpen = [&](QMessageBox &box) {
+        gesture(*box.windowHandle());
+        dismissed = !box.isVisible();
+    };
+    vcl::ShowMessage(QStringLiteral("PARTIE NULLE !"));
+    QCOMPARE(watcher.Messages.size(), 1);
+    QVERIFY(dismissed);
 }
 
 void TestVcl::randomStaysInRange()
