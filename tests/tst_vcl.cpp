@@ -24,14 +24,9 @@
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 
-#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
-
-// Something the user does to an open box, as the window system hands it to the box's window.
-using BoxGesture = std::function<void(QWindow &)>;
-Q_DECLARE_METATYPE(BoxGesture)
 
 class TestVcl : public QObject
 {
@@ -60,8 +55,8 @@ private slots:
     void handlerExceptionIsReported();
     void boxTellsARepeatedKeyFromAFreshPress_data();
     void boxTellsARepeatedKeyFromAFreshPress();
-    void boxEndsAtAGestureMadeOnIt_data();
-    void boxEndsAtAGestureMadeOnIt();
+    void boxEndsAtAKeyPressedOnIt_data();
+    void boxEndsAtAKeyPressedOnIt();
     void randomStaysInRange();
 
 private:
@@ -404,24 +399,23 @@ void TestVcl::boxTellsARepeatedKeyFromAFreshPress()
     QCOMPARE(dismissed, dismisses);
 }
 
-void TestVcl::boxEndsAtAGestureMadeOnIt_data()
+void TestVcl::boxEndsAtAKeyPressedOnIt_data()
 {
-    QTest::addColumn<BoxGesture>("gesture");
+    QTest::addColumn<Qt::Key>("key");
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
-        QTest::newRow(qPrintable(QKeySequence(key).toString()))
-                << BoxGesture([key](QWindow &window) { QTest::keyClick(&window, key); });
+        QTest::newRow(qPrintable(QKeySequence(key).toString())) << key;
     }
 }
 
 // A key pressed and let go on the open box ends it, as the window system hands the key to the box's
 // window, which passes it on to the focused button.
-void TestVcl::boxEndsAtAGestureMadeOnIt()
+void TestVcl::boxEndsAtAKeyPressedOnIt()
 {
-    QFETCH(BoxGesture, gesture);
+    QFETCH(Qt::Key, key);
     MessageBoxWatcher watcher;
     bool dismissed = false;
     watcher.WhileOpen = [&](QMessageBox &box) {
-        gesture(*box.windowHandle());
+        QTest::keyClick(box.windowHandle(), key);
         dismissed = !box.isVisible();
     };
     vcl::ShowMessage(QStringLiteral("PARTIE NULLE !"));
