@@ -747,6 +747,11 @@ void TestClavier::readingKeysTellTheBoard_data()
             << QStringList {"Rangée 1 : . . . . . . X ; Rangée 2 : . . . . . . O ; "
                             "Rangée 3 : . . . . . . X ; Rangée 4 : . . . . . . O ; "
                             "Rangée 5 : . . . . . . X ; rangée 6 vide."};
+    QTest::newRow("board, a full column")
+            << true << QList<int> {6, 6, 6, 6, 6, 6} << Qt::Key_P << none
+            << QStringList {"Rangée 1 : . . . . . . X ; Rangée 2 : . . . . . . O ; "
+                            "Rangée 3 : . . . . . . X ; Rangée 4 : . . . . . . O ; "
+                            "Rangée 5 : . . . . . . X ; Rangée 6 : . . . . . . O"};
     QTest::newRow("board, after a win")
             << true << won << Qt::Key_P << none
             << QStringList {"Rangée 1 : X O . . . . . ; Rangée 2 : X O . . . . . ; "
