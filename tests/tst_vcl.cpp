@@ -260,8 +260,6 @@ void TestVcl::gridRefusesCellsOutsideIt()
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.Cells(0, -1));
 }
 
-// Positions count from inside the 2-pixel edge. A pointer captured by a press reports positions
-// beyond the grid, left of X = 0 too.
 // What a screen reader finds of a text the grid tells: a notice of its own, unnamed and read-only,
 // in a status line of the grid's, holding the words as its one text.
 void TestVcl::announcementComesIntoViewInTheStatusLine()
@@ -312,6 +310,8 @@ void TestVcl::announcementsDoNotPileUp()
     QCOMPARE(QAccessible::accessibleInterface(first), nullptr);
 }
 
+// Positions count from inside the 2-pixel edge. A pointer captured by a press reports positions
+// beyond the grid, left of X = 0 too.
 void TestVcl::gridReportsClientPositions()
 {
     ShownGrid shown;
