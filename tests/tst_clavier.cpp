@@ -72,6 +72,7 @@ private slots:
     void everyControlHasAnAccessibleName();
     void windowIsAWindowNamedByItsCaption();
     void boardIsATableOfTokens();
+    void boardCellsAreWhereTheyShow();
     void dropRowTokenIsToldApart();
     void aRowFitsTwoBraillePans();
     void wholeGameIsToldOnceEach();
@@ -518,6 +519,46 @@ void TestClavier::boardIsATableOfTokens()
     QCOMPARE(board->indexOfChild(header), 3);
 }
 
+// A screen reader's review of the board: each cell read-only, unselected, one cell wide and
+// high, with its name alone, found where it shows on screen and under the pointer; nothing past
+// the board's edges.
+void TestClavier::boardCellsAreWhereTheyShow()
+{
+    GameWindow window;
+    window.NewGame(1);
+    window.PlayIn(3);
+    const vcl::TStringGrid &grid = *window.Form().StringGrid;
+    QAccessibleInterface *board = QAccessible::queryAccessibleInterface(window.Form().StringGrid);
+    QAccessibleTableInterface *table = board->tableInterface();
+    QAccessibleInterface *token = table->cellAt(5, 3);
+    QCOMPARE(token->text(QAccessible::Name), QStringLiteral("X c4 r1"));
+    QCOMPARE(token->text(QAccessible::Description), QString());
+    QCOMPARE(token->childCount(), 0);
+    QVERIFY(token->state().readOnly);
+    QVERIFY(!token->state().invisible);
+    QAccessibleTableCellInterface *cell = token->tableCellInterface();
+    QVERIFY(!cell->isSelected());
+    QCOMPARE(cell->columnExtent(), 1);
+    QCOMPARE(cell->rowExtent(), 1);
+    QCOMPARE(table->cellAt(0, 0)->role(), QAccessible::Cell);
+    QCOMPARE(table->columnDescription(3), QStringLiteral("4"));
+
+    const QRect shown = grid.CellRect(3, 6);
+    QCOMPARE(token->rect(), QRect(grid.mapToGlobal(shown.topLeft()), shown.size()));
+    QCOMPARE(board->childAt(token->rect().center().x(), token->rect().center().y()), token);
+    const QPoint firstHeader = grid.mapToGlobal(grid.CellRect(0, 0).center());
+    QCOMPARE(board->childAt(firstHeader.x(), firstHeader.y()), board->child(0));
+    QCOMPARE(board->child(0)->text(QAccessible::Name), QStringLiteral("colonne 1"));
+
+    QCOMPARE(board->child(7 * 7), nullptr);
+    QCOMPARE(board->child(-1), nullptr);
+    QCOMPARE(table->cellAt(0, 7), nullptr);
+    QCOMPARE(board->indexOfChild(board), -1);
+
+    window.Form().hide();
+    QVERIFY(token->state().invisible);
+}
+
 // The blinking token of the player to move is not one of the board's tokens.
 void TestClavier::dropRowTokenIsToldApart()
 {
@@ -747,6 +788,11 @@ void TestClavier::readingKeysTellTheBoard_data()
             << QStringList {"Rangée 1 : . . . . . . X ; Rangée 2 : . . . . . . O ; "
                             "Rangée 3 : . . . . . . X ; Rangée 4 : . . . . . . O ; "
                             "Rangée 5 : . . . . . . X ; rangée 6 vide."};
+    QTest::newRow("board, a full column")
+            << true << QList<int> {6, 6, 6, 6, 6, 6} << Qt::Key_P << none
+            << QStringList {"Rangée 1 : . . . . . . X ; Rangée 2 : . . . . . . O ; "
+                            "Rangée 3 : . . . . . . X ; Rangée 4 : . . . . . . O ; "
+                            "Rangée 5 : . . . . . . X ; Rangée 6 : . . . . . . O"};
     QTest::newRow("board, after a win")
             << true << won << Qt::Key_P << none
             << QStringList {"Rangée 1 : X O . . . . . ; Rangée 2 : X O . . . . . ; "

@@ -36,17 +36,19 @@ void SendKeyToFocus(QEvent::Type type, Qt::Key key, quint64 at, bool autoRepeat 
 
 // Input made while the last token fell, handed over by the window system once the program takes
 // events again: each key to whichever widget has the focus when it comes, so that Tab would take
-// the next keys to the new-game button; a click to the box's button if the box is there by then.
-void QueueInputMadeDuringTheFall()
+// the next keys to the new-game button; a click on that button, where the pointer was; a click
+// to the box's button if the box is there by then.
+void QueueInputMadeDuringTheFall(QWidget *newGameButton)
 {
     QMetaObject::invokeMethod(
             qApp,
-            [] {
+            [newGameButton] {
                 for (const Qt::Key key :
                      {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter, Qt::Key_Escape}) {
                     SendKeyToFocus(QEvent::KeyPress, key, 100);
                     SendKeyToFocus(QEvent::KeyRelease, key, 150);
                 }
+                QTest::mouseClick(newGameButton, Qt::LeftButton);
                 SendKeyToFocus(QEvent::KeyPress, Qt::Key_Return, 200, true);
                 if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
@@ -596,9 +598,9 @@ void TestFenetre::onlyInputMadeOnTheBoxDismissesIt()
     FakeRuntime &runtime = window.Runtime();
     window.NewGame(1);
     window.PlayIn({0, 1, 0, 1, 0, 1});
-    runtime.OnSleep = [queued = false]() mutable {
+    runtime.OnSleep = [&window, queued = false]() mutable {
         if (!std::exchange(queued, true)) {
-            QueueInputMadeDuringTheFall();
+            QueueInputMadeDuringTheFall(window.Form().ButtonNouvellePartie);
         }
     };
     MessageBoxWatcher watcher;

@@ -15,6 +15,7 @@
 #include "vcl/Guard.h"
 #include "vcl/StdCtrls.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QScreen>
@@ -27,6 +28,7 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 class TestVcl : public QObject
 {
@@ -45,6 +47,8 @@ private slots:
     void gridRepaintsOnlyTheChangedCell();
     void gridShowsTheFocusCueAtTheFirstKey();
     void gridRefusesCellsOutsideIt();
+    void announcementComesIntoViewInTheStatusLine();
+    void announcementsDoNotPileUp();
     void gridReportsClientPositions();
     void gridEdgeIsNotTheBoard_data();
     void gridEdgeIsNotTheBoard();
@@ -55,7 +59,10 @@ private slots:
     void handlerExceptionIsReported();
     void boxTellsARepeatedKeyFromAFreshPress_data();
     void boxTellsARepeatedKeyFromAFreshPress();
+    void boxEndsAtAKeyPressedOnIt_data();
+    void boxEndsAtAKeyPressedOnIt();
     void randomStaysInRange();
+    void randomizeDrawsAfresh();
 
 private:
     static constexpr int SansRedemarrage = 900;
@@ -146,6 +153,29 @@ struct ShownGrid
     vcl::TStringGrid *grid = new vcl::TStringGrid(&panel);
 };
 
+// The notices registered for assistive technology from now on. Qt gives ids in turn, and the
+// marker's, taken first, tells where the new ones start; a screen reader is told of each by an
+// event, which Qt sends only to a platform that has one listening.
+class NewNotices
+{
+public:
+    QList<QAccessible::Id> Ids() const
+    {
+        QList<QAccessible::Id> notices;
+        for (QAccessible::Id id = FMark + 1; id <= FMark + 1000; ++id) {
+            QAccessibleInterface *object = QAccessible::accessibleInterface(id);
+            if (object && object->role() == QAccessible::Notification) {
+                notices.append(id);
+            }
+        }
+        return notices;
+    }
+
+private:
+    QWidget FMarker;
+    QAccessible::Id FMark = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&FMarker));
+};
+
 } // namespace
 
 void TestVcl::panelBevel_data()
@@ -228,6 +258,56 @@ void TestVcl::gridRefusesCellsOutsideIt()
     vcl::TStringGrid grid;
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.SetCells(7, 0, QStringLiteral("x")));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.Cells(0, -1));
+}
+
+// What a screen reader finds of a text the grid tells: a notice of its own, unnamed and read-only,
+// in a status line of the grid's, holding the words as its one text.
+void TestVcl::announcementComesIntoViewInTheStatusLine()
+{
+    vcl::TStringGrid grid;
+    NewNotices watch;
+    const QString text = QStringLiteral("Colonne 4 : vide ; 6 cases libres.");
+    grid.Announce(text);
+    QCOMPARE(watch.Ids().size(), 1);
+    QAccessibleInterface *notice = QAccessible::accessibleInterface(watch.Ids().first());
+    QVERIFY(notice->isValid());
+    QCOMPARE(notice->role(), QAccessible::Notification);
+    QCOMPARE(notice->text(QAccessible::Name), QString());
+    QVERIFY(notice->state().readOnly);
+    QCOMPARE(notice->childCount(), 1);
+    QAccessibleInterface *words = notice->child(0);
+    QVERIFY(words);
+    QCOMPARE(words->role(), QAccessible::StaticText);
+    QCOMPARE(words->text(QAccessible::Name), text);
+    QCOMPARE(words->text(QAccessible::Description), QString());
+    QCOMPARE(words->childCount(), 0);
+    QCOMPARE(words->parent(), notice);
+    QCOMPARE(notice->indexOfChild(words), 0);
+    QCOMPARE(notice->child(1), nullptr);
+    QAccessibleInterface *statusLine = notice->parent();
+    QVERIFY(statusLine);
+    QCOMPARE(statusLine->role(), QAccessible::StatusBar);
+    QCOMPARE(statusLine->childCount(), 0);
+    QCOMPARE(statusLine->parent(), QAccessible::queryAccessibleInterface(&grid));
+    QCOMPARE(notice->indexOfChild(statusLine), -1);
+}
+
+// The last few are kept for a reader that lags; older ones go, game after game.
+void TestVcl::announcementsDoNotPileUp()
+{
+    vcl::TStringGrid grid;
+    NewNotices watch;
+    grid.Announce(QStringLiteral("Plateau vide."));
+    QCOMPARE(watch.Ids().size(), 1);
+    const QAccessible::Id first = watch.Ids().first();
+    for (int move = 0; move < 8; ++move) {
+        grid.Announce(QStringLiteral("Colonne %1 : vide ; 6 cases libres.").arg(move % 7 + 1));
+    }
+    QVERIFY(QAccessible::accessibleInterface(first));
+    for (int move = 0; move < 100; ++move) {
+        grid.Announce(QStringLiteral("Colonne %1 : vide ; 6 cases libres.").arg(move % 7 + 1));
+    }
+    QCOMPARE(QAccessible::accessibleInterface(first), nullptr);
 }
 
 // Positions count from inside the 2-pixel edge. A pointer captured by a press reports positions
@@ -397,6 +477,30 @@ void TestVcl::boxTellsARepeatedKeyFromAFreshPress()
     QCOMPARE(dismissed, dismisses);
 }
 
+void TestVcl::boxEndsAtAKeyPressedOnIt_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
+        QTest::newRow(qPrintable(QKeySequence(key).toString())) << key;
+    }
+}
+
+// A key pressed and let go on the open box ends it, as the window system hands the key to the box's
+// window, which passes it on to the focused button.
+void TestVcl::boxEndsAtAKeyPressedOnIt()
+{
+    QFETCH(Qt::Key, key);
+    MessageBoxWatcher watcher;
+    bool dismissed = false;
+    watcher.WhileOpen = [&](QMessageBox &box) {
+        QTest::keyClick(box.windowHandle(), key);
+        dismissed = !box.isVisible();
+    };
+    vcl::ShowMessage(QStringLiteral("PARTIE NULLE !"));
+    QCOMPARE(watcher.Messages.size(), 1);
+    QVERIFY(dismissed);
+}
+
 void TestVcl::randomStaysInRange()
 {
     vcl::TRuntime system;
@@ -406,7 +510,23 @@ void TestVcl::randomStaysInRange()
         seen.insert(system.Random(2));
     }
     QCOMPARE(seen, (std::set<int> {0, 1}));
+    QCOMPARE(system.Random(1), 0);
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, system.Random(0));
+}
+
+// Each start of the program draws afresh: the first players of its games are not the same run
+// every time.
+void TestVcl::randomizeDrawsAfresh()
+{
+    std::vector<int> draws[2];
+    for (std::vector<int> &run : draws) {
+        vcl::TRuntime system;
+        system.Randomize();
+        for (int draw = 0; draw < 64; ++draw) {
+            run.push_back(system.Random(1000));
+        }
+    }
+    QVERIFY(draws[0] != draws[1]);
 }
 
 QTEST_MAIN(TestVcl)
