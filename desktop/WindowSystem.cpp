@@ -105,27 +105,22 @@ void SetTakeFocus(xcb_connection_t *connection, xcb_window_t window, bool offere
     xcb_flush(connection);
 }
 
-uint32_t CardinalProperty(xcb_connection_t *connection, xcb_window_t window, const char *name,
-                          xcb_atom_t type)
-{
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(
-                    connection,
-                    xcb_get_property(connection, 0, window, Atom(connection, name), type, 0, 1),
-                    nullptr),
-            &std::free);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
-        return 0;
-    }
-    return *static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-}
-
 // The window the window manager shows as active.
 xcb_window_t ActiveWindow()
 {
     xcb_connection_t *connection = XConnection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    return CardinalProperty(connection, root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 0, root,
+                                                    Atom(connection, "_NET_ACTIVE_WINDOW"),
+                                                    XCB_ATOM_WINDOW, 0, 1),
+                                   nullptr),
+            &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
+        return XCB_WINDOW_NONE;
+    }
+    return *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
 }
 
 bool IsProgramWindow(xcb_window_t window)
