@@ -100,6 +100,28 @@ QString BecomesActive(const XWindow &window)
             : QStringLiteral("the window %1 did not become the active one").arg(window.Id());
 }
 
+// Waits until the window manager has handled every request sent to it so far. It handles them
+// in turn, so once a harmless change asked for after them shows on a window, they are done.
+QString WindowManagerCaughtUp(const XWindow &marked)
+{
+    const QString id = QString::number(marked.Id());
+    for (const bool added : {true, false}) {
+        const QString change
+                = added ? QStringLiteral("add,skip_pager") : QStringLiteral("remove,skip_pager");
+        if (QString why = RunTool(QStringLiteral("wmctrl"), {"-i", "-r", id, "-b", change});
+            !why.isEmpty()) {
+            return why;
+        }
+        const bool done = QTest::qWaitFor(
+                [&] { return marked.HasState("_NET_WM_STATE_SKIP_PAGER") == added; },
+                ScreenTimeout);
+        if (!done) {
+            return QStringLiteral("the window manager did not answer a request to %1").arg(change);
+        }
+    }
+    return {};
+}
+
 // The caption as the window manager draws it, active, in a title bar wide enough for it: what
 // a caption drawn with it and one drawn empty differ by, in its own title bar. A caption centred
 // in a title bar of an odd width is drawn half a pixel off one centred in an even width, and its
@@ -529,6 +551,8 @@ void TestBureau::windowKeepsItsSize()
     const QRect before = FWindow.Frame();
     request.replaceInStrings(QStringLiteral("%1"), QString::number(FWindow.Id()));
     X_VERIFY(RunTool(tool, request));
+    // Some window managers (kwin) take a while to answer when the machine is busy.
+    X_VERIFY(WindowManagerCaughtUp(FOtherWindow));
 
     const auto asBefore = [&]() -> QString {
         if (QString why = FWindow.Locate(); !why.isEmpty()) {
@@ -550,7 +574,7 @@ void TestBureau::windowKeepsItsSize()
         }
         return Mismatch(ReadGrid(FWindow.Shot()), Board {}, EmptyDropRow());
     };
-    // The window manager answers at once; the window may take a moment to come back.
+    // The window may take a moment to come back.
     QString why;
     if (!QTest::qWaitFor([&] { return (why = asBefore()).isEmpty(); }, ScreenTimeout)) {
         X_VERIFY(why);
