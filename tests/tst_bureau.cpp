@@ -73,11 +73,24 @@ QString ModalFor(const XWindow &box, const XWindow &window)
     return {};
 }
 
-// Where the box shows its OK button, in its client area: the button's caption is the lowest ink
-// in the box, below the message.
-QPoint OkButton(const XWindow &box)
+// Where the box shows its OK button, in its client area, once the box is drawn: some window
+// managers (mutter) show a window a while after it is mapped, and until then the screen shows
+// what lies under it. The button's caption is the lowest ink in the box, below the message.
+QString FindOkButton(const XWindow &box, QPoint *ok)
 {
-    const QImage shot = box.Shot();
+    const QString line = QStringLiteral("is the winner !");
+    QImage shot;
+    const bool drawn = QTest::qWaitFor(
+            [&] {
+                shot = box.Shot();
+                const QImage drawnLine
+                        = DrawnText(line, QGuiApplication::font(), CommonColour(shot));
+                return BestMatch(shot, drawnLine) <= SameText;
+            },
+            ScreenTimeout);
+    if (!drawn) {
+        return QStringLiteral("the box does not show \"%1\"").arg(line);
+    }
     QRect caption;
     for (int y = shot.height() - 1; y >= shot.height() / 2; --y) {
         for (int x = 0; x < shot.width(); ++x) {
@@ -89,7 +102,8 @@ QPoint OkButton(const XWindow &box)
             break;
         }
     }
-    return caption.center();
+    *ok = caption.center();
+    return {};
 }
 
 // Why a window is not the active one within the timeout; empty once it is.
@@ -497,7 +511,8 @@ void TestBureau::waitingBoxTakesTheFirstClickOnOk()
         QSKIP("Switching to the other program took longer than the fall");
     }
     X_VERIFY(box.Locate());
-    const QPoint ok = OkButton(box);
+    QPoint ok;
+    X_VERIFY(FindOkButton(box, &ok));
     FWindow.Save(box.Shot(), QStringLiteral("waiting-box"));
     X_VERIFY(box.ClickAt(ok));
     QTRY_VERIFY2_WITH_TIMEOUT(XWindow::Named(BoxCaption()).isEmpty(),
