@@ -5,6 +5,7 @@
 // afresh; its path comes in OMSEL_PROGRAM.
 
 #include "GameScreen.h"
+#include "Referee.h"
 #include "ScreenGame.h"
 #include "TypingWindow.h"
 #include "XWindow.h"
@@ -76,20 +77,19 @@ QString ModalFor(const XWindow &box, const XWindow &window)
 // Where the box shows its OK button, in its client area, once the box is drawn: some window
 // managers (mutter) show a window a while after it is mapped, and until then the screen shows
 // what lies under it. The button's caption is the lowest ink in the box, below the message.
-QString FindOkButton(const XWindow &box, QPoint *ok)
+QString FindOkButton(XWindow &box, QPoint *ok)
 {
-    const QString line = QStringLiteral("is the winner !");
+    // The message's second line, under the winner's name.
+    const QString line = WinnerMessage(QString()).trimmed();
+    const auto shown = [&](const QImage &shot) {
+        const QImage drawn = DrawnText(line, QGuiApplication::font(), CommonColour(shot));
+        return BestMatch(shot, drawn) <= SameText
+                ? QString()
+                : QStringLiteral("the box does not show \"%1\"").arg(line);
+    };
     QImage shot;
-    const bool drawn = QTest::qWaitFor(
-            [&] {
-                shot = box.Shot();
-                const QImage drawnLine
-                        = DrawnText(line, QGuiApplication::font(), CommonColour(shot));
-                return BestMatch(shot, drawnLine) <= SameText;
-            },
-            ScreenTimeout);
-    if (!drawn) {
-        return QStringLiteral("the box does not show \"%1\"").arg(line);
+    if (QString why = box.WaitUntil(shown, &shot); !why.isEmpty()) {
+        return why;
     }
     QRect caption;
     for (int y = shot.height() - 1; y >= shot.height() / 2; --y) {
