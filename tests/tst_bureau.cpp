@@ -159,14 +159,13 @@ QString DrawnCaption(const QString &caption, int width, QImage *drawn)
         }
         // Some window managers (mutter) draw a window a while after it is mapped, active and
         // placed: until then the screen shows what was under it.
-        const bool drawn = QTest::qWaitFor(
-                [&] {
-                    const QImage page = XWindow::Screen(window.Geometry());
-                    return PixelsOtherThan(page, page.rect(), TypingWindow::Page) == 0;
-                },
-                ScreenTimeout);
-        if (!drawn) {
-            return QStringLiteral("the reference window is not drawn on the screen");
+        const auto blank = [](const QImage &page) {
+            return PixelsOtherThan(page, page.rect(), TypingWindow::Page) == 0
+                    ? QString()
+                    : QStringLiteral("the reference window is not drawn on the screen");
+        };
+        if (QString why = window.WaitUntil(blank); !why.isEmpty()) {
+            return why;
         }
         *shot = Settled(TitleBar(window));
         return QString();
