@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Regles.h"
 
+#include <utility>
+
 namespace Regles {
 
 namespace {
@@ -10,13 +12,18 @@ int Case(const TCases &Cases, int Colonne, int Ligne)
     return Cases.at(Colonne).at(Ligne);
 }
 
+constexpr int PionsParLigne = 4;
+// The most of its own the last token can have on one side of it: more would have made a line
+// before it.
+constexpr int PorteeDUneLigne = PionsParLigne - 1;
+
 // How many of the token's own follow it in one direction, looking three cells ahead at most: an
 // empty cell, the other player's token or the board's edge stops the count.
 int Alignes(const TCases &Cases, TCase Depart, TDirection Direction)
 {
     const int pion = Case(Cases, Depart.X, Depart.Y);
     int compte = 0;
-    for (int k = 1; k <= 3; ++k) {
+    for (int k = 1; k <= PorteeDUneLigne; ++k) {
         const int x = Depart.X + k * Direction.dx;
         const int y = Depart.Y + k * Direction.dy;
         if (x < 0 || x >= Colonnes || y < 0 || y >= Lignes || Case(Cases, x, y) != pion) {
@@ -39,16 +46,30 @@ int LigneLibre(const TCases &Cases, int Colonne)
     return ligne;
 }
 
-// A line of four or more needs three of the token's own next to it, on either side.
+// Each line is taken whole, as it reaches no further than three cells from the last token.
+std::vector<TAlignement> Alignements(const TCases &Cases, TCase Dernier)
+{
+    std::vector<TAlignement> alignements;
+    for (std::size_t k = 0; k < Directions.size(); k += 2) {
+        const TDirection avant = Directions[k];
+        const TDirection arriere = Directions[k + 1];
+        const int derriere = Alignes(Cases, Dernier, arriere);
+        const int longueur = derriere + 1 + Alignes(Cases, Dernier, avant);
+        if (longueur < PionsParLigne) {
+            continue;
+        }
+        TAlignement alignement;
+        for (int i = -derriere; i < longueur - derriere; ++i) {
+            alignement.push_back({Dernier.X + i * avant.dx, Dernier.Y + i * avant.dy});
+        }
+        alignements.push_back(std::move(alignement));
+    }
+    return alignements;
+}
+
 bool FormeUneLigne(const TCases &Cases, TCase Dernier)
 {
-    for (std::size_t k = 0; k < Directions.size(); k += 2) {
-        if (Alignes(Cases, Dernier, Directions[k]) + Alignes(Cases, Dernier, Directions[k + 1])
-            >= 3) {
-            return true;
-        }
-    }
-    return false;
+    return !Alignements(Cases, Dernier).empty();
 }
 
 // Only lines through the last token can have been completed by it; a line completed by the last

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 // The rules of the game, over the cells alone: where a dropped token lands, whether the last
 // token placed ends the game, and whose turn follows. Nothing here knows how the board is shown.
@@ -41,6 +42,13 @@ int LigneLibre(const TCases &Cases, int Colonne);
 // Whether the token in this cell is part of a line of four or more of its own, across, down or
 // diagonally.
 bool FormeUneLigne(const TCases &Cases, TCase Dernier);
+
+// A line of four or more of one player's tokens, whole, from one end to the other.
+using TAlignement = std::vector<TCase>;
+
+// The lines of four or more through the token in this cell, across, down and along both
+// diagonals: none, or up to four when one token completes several at once.
+std::vector<TAlignement> Alignements(const TCases &Cases, TCase Dernier);
 
 // About the last token placed, by the player to move: that player (1 or 2) when it completes a
 // line of four or more, -1 when it was the last token left to play (a draw), 0 when the game goes

@@ -21,6 +21,8 @@ private slots:
     void landingRow();
     void endOfGame_data();
     void endOfGame();
+    void winningLines_data();
+    void winningLines();
     void turnAlternates();
     void outOfRangeColumnsAreRefused();
 };
@@ -100,6 +102,75 @@ void TestRegles::endOfGame()
     QCOMPARE(Regles::TesterFin(cells.Cases, {last.x(), last.y()}, cells.Mark.Joueur,
                                Regles::Colonnes * Regles::Lignes - tokens),
              result);
+}
+
+void TestRegles::winningLines_data()
+{
+    QTest::addColumn<Picture>("picture");
+    QTest::addColumn<Picture>("marks");
+    QTest::addColumn<int>("lines");
+    const auto row = [](const char *name, Picture picture, Picture marks, int lines) {
+        QTest::newRow(name) << picture << marks << lines;
+    };
+    const Picture none {".......", ".......", ".......", ".......", ".......", "......."};
+    // clang-format off
+    row("no line", {".......", ".......", ".......", ".......", ".......", "OOO.XXx"}, none, 0);
+    row("across, along the bottom edge", {".......", ".......", ".......", ".......", ".......", "OOOxXXX"},
+        {".......", ".......", ".......", ".......", ".......", "...####"}, 1);
+    row("down, along the left edge", {".......", ".......", "o......", "O......", "OX.....", "OXX...."},
+        {".......", ".......", "#......", "#......", "#......", "#......"}, 1);
+    row("down, along the right edge, to the top", {"......o", "......O", "......O", "......O", "X.....X", "XX....X"},
+        {"......#", "......#", "......#", "......#", ".......", "......."}, 1);
+    row("across, along the top edge", {"XXXx...", "OOOX...", "XXXO...", "OOOX...", "XXXO...", "OOOX..."},
+        {"####...", ".......", ".......", ".......", ".......", "......."}, 1);
+    row("diagonal up to the right", {".......", ".......", "...o...", "..OX...", ".OXX...", "OXXX..."},
+        {".......", ".......", "...#...", "..#....", ".#.....", "#......"}, 1);
+    row("diagonal up to the left", {".......", ".......", "...X...", "...OX..", "...OOX.", "...OOOx"},
+        {".......", ".......", "...#...", "....#..", ".....#.", "......#"}, 1);
+    row("five, joining two shorter lines", {".......", ".......", ".......", ".......", "OO.OO..", "XXxXX.."},
+        {".......", ".......", ".......", ".......", ".......", "#####.."}, 1);
+    row("seven, joining two lines of three", {".......", ".......", ".......", ".......", "OOO.OOO", "XXXxXXX"},
+        {".......", ".......", ".......", ".......", ".......", "#######"}, 1);
+    row("a diagonal of five", {".......", "....X..", "...xO..", "..XXX..", ".XOOO.O", "XOXXOOO"},
+        {".......", "....#..", "...#...", "..#....", ".#.....", "#......"}, 1);
+    row("across and down at once", {".......", ".......", "XXXx...", "OOOX...", "XOOX...", "OXOXOO."},
+        {".......", ".......", "####...", "...#...", "...#...", "...#..."}, 2);
+    row("across and both diagonals at once", {".......", ".......", "..X.X..", "OXXxX..", "OOXOX.O", "OXOOOXO"},
+        {".......", ".......", "..#.#..", ".####..", "..#.#..", ".#...#."}, 3);
+    row("42nd token completes a line", {"XOoXOOO", "OXOXOXX", "XXOXXOX", "XXOOXOX", "XOXXOOO", "OOXOOXX"},
+        {"..#....", "..#....", "..#....", "..#....", ".......", "......."}, 1);
+    row("42nd token fills the board", {"OXXOOoX", "XOOXXXO", "OOOXOXO", "XXOXOOO", "XOXOXXX", "XXOOXOX"}, none, 0);
+    // clang-format on
+}
+
+// Every line runs straight through the last token, from one end to the other, and together they
+// cover the marked cells and no other.
+void TestRegles::winningLines()
+{
+    QFETCH(Picture, picture);
+    QFETCH(Picture, marks);
+    QFETCH(int, lines);
+    const PictureCells cells = CellsOf(picture);
+    const QPoint last = cells.Mark.Position;
+    const std::vector<Regles::TAlignement> found
+            = Regles::Alignements(cells.Cases, {last.x(), last.y()});
+    QCOMPARE(int(found.size()), lines);
+    Picture covered(Regles::Lignes, QString(Regles::Colonnes, QLatin1Char('.')));
+    for (const Regles::TAlignement &line : found) {
+        QVERIFY(line.size() >= 4);
+        const int dx = line[1].X - line[0].X;
+        const int dy = line[1].Y - line[0].Y;
+        bool throughLast = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            QCOMPARE(line[i].X, line[0].X + int(i) * dx);
+            QCOMPARE(line[i].Y, line[0].Y + int(i) * dy);
+            QCOMPARE(cells.Cases.at(line[i].X).at(line[i].Y), cells.Mark.Joueur);
+            throughLast = throughLast || (line[i].X == last.x() && line[i].Y == last.y());
+            covered[line[i].Y][line[i].X] = QLatin1Char('#');
+        }
+        QVERIFY(throughLast);
+    }
+    QCOMPARE(covered, marks);
 }
 
 void TestRegles::turnAlternates()
