@@ -3,8 +3,7 @@
 
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
-
-#include <QStringList>
+#include "words/Paroles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,68 +13,23 @@ namespace {
 
 constexpr int DureeEtapeChute = 100; // milliseconds
 
-// A player as assistive technology names them: the name and the token, or only the token for a
-// player with no name.
+// A player as the words for assistive technology name them.
 QString Qui(const TJoueur &joueur)
 {
-    const QString pion = TexteDuPion(joueur.Numero()).trimmed();
-    return joueur.Nom().isEmpty() ? pion : joueur.Nom() + QStringLiteral(" (%1)").arg(pion);
+    return Paroles::Qui(joueur.Nom(), joueur.Numero());
 }
 
-// Players count the rows from the bottom, 1 to 6; the board's own rows count from the top.
-int Rangee(int Ligne)
+Regles::TCase CaseDe(QPoint Position)
 {
-    return TPlateau::Lignes - Ligne;
+    return {Position.x(), Position.y()};
 }
-
-// A cell in a row or column read aloud or in braille: its token, or a dot when it is empty.
-QString Signe(int Numero)
-{
-    const QString pion = TexteDuPion(Numero).trimmed();
-    return pion.isEmpty() ? QStringLiteral(".") : pion;
-}
-
-// How a move reads: who played, and the cell where the token came to rest.
-QString DescriptionDuCoup(const TJoueur &joueur, QPoint position)
-{
-    return QStringLiteral("%1 : colonne %2, rangée %3.")
-            .arg(Qui(joueur))
-            .arg(position.x() + 1)
-            .arg(Rangee(position.y()));
-}
-
-const QString CommentCommencer = QStringLiteral("Tabulation puis Espace pour en commencer une.");
 
 } // namespace
 
-QString NomDeCase(int col, int row, const QString &texte)
-{
-    const QString pion = texte.trimmed();
-    if (row == 0) {
-        const QString colonne = QStringLiteral("colonne %1").arg(col + 1);
-        return pion.isEmpty() ? colonne : QStringLiteral("%1 : %2 à lâcher").arg(colonne, pion);
-    }
-    return QStringLiteral("%1 c%2 r%3")
-            .arg(pion.isEmpty() ? QStringLiteral("vide") : pion)
-            .arg(col + 1)
-            .arg(Rangee(row - 1));
-}
-
-QString NomDeRangee(int row)
-{
-    return QStringLiteral("Rangée %1").arg(Rangee(row - 1));
-}
-
 QString TexteDuPion(int Numero)
 {
-    switch (Numero) {
-    case 1:
-        return QStringLiteral(" X");
-    case 2:
-        return QStringLiteral(" O");
-    default:
-        return {};
-    }
+    const QString lettre = Paroles::Lettre(Numero);
+    return lettre.isEmpty() ? lettre : QLatin1Char(' ') + lettre;
 }
 
 TJoueur::TJoueur(TPlateau &Plateau) : FPlateau(Plateau) { }
@@ -117,8 +71,8 @@ TPlateau::TPlateau(vcl::TPanel &Panel, vcl::TStringGrid &Grille)
     : FPanel(Panel), FGrille(Grille), FJoueurs {TJoueur(*this), TJoueur(*this)}
 {
     FGrille.SetSelection(vcl::TGridRect {-1, -1, -1, -1});
-    FGrille.SetAccessibleCellName(&NomDeCase);
-    FGrille.SetAccessibleRowName(&NomDeRangee);
+    FGrille.SetAccessibleCellName(&Paroles::NomDeCase);
+    FGrille.SetAccessibleRowName(&Paroles::NomDeRangee);
 }
 
 void TPlateau::NouvellePartie(const QString &Nom1, const QString &Nom2, int Premier)
@@ -128,7 +82,7 @@ void TPlateau::NouvellePartie(const QString &Nom1, const QString &Nom2, int Prem
     Joueur(1).Preparer(Nom1, 1);
     Joueur(2).Preparer(Nom2, 2);
     FJoueurCourant = Premier;
-    FGrille.Announce(QStringLiteral("Nouvelle partie : %1 commence.").arg(Qui(Joueur(Premier))));
+    FGrille.Announce(Paroles::NouvellePartie(Qui(Joueur(Premier))));
 }
 
 int TPlateau::LigneLibre(int Colonne) const
@@ -141,7 +95,7 @@ void TPlateau::JouerCoup()
     TJoueur &joueur = Joueur(FJoueurCourant);
     const QPoint coupPrecedent = FDernierCoup;
     if (!joueur.Jouer(FColonne)) {
-        FGrille.Announce(QStringLiteral("Colonne %1 pleine : coup refusé.").arg(FColonne + 1));
+        FGrille.Announce(Paroles::ColonnePleine(FColonne));
         return;
     }
     try {
@@ -151,95 +105,58 @@ void TPlateau::JouerCoup()
         throw;
     }
     const int fin = TesterFin();
-    QString annonce = DescriptionDuCoup(joueur, FDernierCoup);
     if (fin == 0) {
         FJoueurCourant = Regles::JoueurSuivant(FJoueurCourant);
-        annonce += QStringLiteral(" À %1 de jouer.").arg(Qui(Joueur(FJoueurCourant)));
+        FGrille.Announce(Paroles::CoupEtTour(Qui(joueur), CaseDe(FDernierCoup),
+                                             Qui(Joueur(FJoueurCourant))));
     } else if (fin == -1) {
-        annonce += QStringLiteral(" Partie nulle.");
-    } else {
-        annonce += QStringLiteral(" %1 gagne la partie.").arg(Qui(Joueur(fin)));
-    }
-    // Told before the end-of-game box opens, which a screen reader shows only by its button.
-    FGrille.Announce(annonce);
-    if (fin == -1) {
+        FGrille.Announce(Paroles::CoupNul(Qui(joueur), CaseDe(FDernierCoup)));
         FinPartie(QStringLiteral("PARTIE NULLE !"));
-    } else if (fin > 0) {
+    } else {
+        const std::vector<Regles::TAlignement> alignements = MarquerAlignements();
+        FGrille.Announce(Paroles::CoupGagnant(Qui(joueur), CaseDe(FDernierCoup), alignements));
         FinPartie(Joueur(fin).Nom() + QStringLiteral("\r\nis the winner !"));
     }
 }
 
+// The lines' cells show as won on the board, and say so to assistive technology, until the
+// grid is cleared for a new game.
+std::vector<Regles::TAlignement> TPlateau::MarquerAlignements()
+{
+    std::vector<Regles::TAlignement> alignements
+            = Regles::Alignements(FCases, CaseDe(FDernierCoup));
+    for (const Regles::TAlignement &alignement : alignements) {
+        for (const Regles::TCase &cellule : alignement) {
+            FGrille.SetMarked(cellule.X, cellule.Y + 1, true);
+        }
+    }
+    return alignements;
+}
+
 void TPlateau::RefuserCoupHorsPartie() const
 {
-    FGrille.Announce(QStringLiteral("Pas de partie en cours : coup refusé. ") + CommentCommencer);
+    FGrille.Announce(Paroles::CoupHorsPartie());
 }
 
-// Its tokens from the bottom up, then how many cells are free.
 void TPlateau::AnnoncerColonne() const
 {
-    const int libre = LigneLibre(FColonne);
-    QStringList pions;
-    for (int ligne = Lignes - 1; ligne > libre; --ligne) {
-        pions.append(Signe(Case(FColonne, ligne)));
-    }
-    const int libres = libre + 1;
-    const QString etat = libres == 0 ? QStringLiteral("pleine")
-            : libres == 1            ? QStringLiteral("1 case libre")
-                                     : QStringLiteral("%1 cases libres").arg(libres);
-    const QString contenu
-            = pions.isEmpty() ? QStringLiteral("vide") : pions.join(QStringLiteral(", "));
-    FGrille.Announce(QStringLiteral("Colonne %1 : %2 ; %3.").arg(FColonne + 1).arg(contenu, etat));
-}
-
-// One line of braille holds a row: its number and its seven cells.
-QString TPlateau::TexteDeRangee(int Rangee) const
-{
-    const int ligne = Lignes - Rangee;
-    QStringList cases;
-    for (int colonne = 0; colonne < Colonnes; ++colonne) {
-        cases.append(Signe(Case(colonne, ligne)));
-    }
-    return QStringLiteral("Rangée %1 : %2").arg(Rangee).arg(cases.join(QLatin1Char(' ')));
+    FGrille.Announce(Paroles::Colonne(FCases, FColonne));
 }
 
 void TPlateau::AnnoncerRangee(int Rangee) const
 {
-    FGrille.Announce(TexteDeRangee(Rangee));
+    FGrille.Announce(Paroles::Rangee(FCases, Rangee));
 }
 
-// From the bottom row up to the highest that holds a token; the empty rows above are told in
-// one go.
 void TPlateau::AnnoncerPlateau() const
 {
-    int hauteur = 0;
-    for (int colonne = 0; colonne < Colonnes; ++colonne) {
-        hauteur = std::max(hauteur, Lignes - 1 - LigneLibre(colonne));
-    }
-    if (hauteur == 0) {
-        FGrille.Announce(QStringLiteral("Plateau vide."));
-        return;
-    }
-    QStringList rangees;
-    for (int rangee = 1; rangee <= hauteur; ++rangee) {
-        rangees.append(TexteDeRangee(rangee));
-    }
-    if (hauteur == Lignes - 1) {
-        rangees.append(QStringLiteral("rangée %1 vide.").arg(Lignes));
-    } else if (hauteur < Lignes) {
-        rangees.append(QStringLiteral("rangées %1 à %2 vides.").arg(hauteur + 1).arg(Lignes));
-    }
-    FGrille.Announce(rangees.join(QStringLiteral(" ; ")));
+    FGrille.Announce(Paroles::Plateau(FCases));
 }
 
 void TPlateau::AnnoncerTour() const
 {
-    if (FJoueurCourant == 0) {
-        FGrille.Announce(QStringLiteral("Pas de partie en cours. ") + CommentCommencer);
-        return;
-    }
-    FGrille.Announce(QStringLiteral("À %1 de jouer, colonne %2.")
-                             .arg(Qui(Joueur(FJoueurCourant)))
-                             .arg(FColonne + 1));
+    FGrille.Announce(FJoueurCourant == 0 ? Paroles::PasDePartie()
+                                         : Paroles::Tour(Qui(Joueur(FJoueurCourant)), FColonne));
 }
 
 // A fall cut short by a fault takes the move back whole: the board, the grid and the turn are
@@ -255,7 +172,7 @@ void TPlateau::AnnulerCoup(TJoueur &Joueur, QPoint CoupPrecedent)
 
 int TPlateau::TesterFin() const
 {
-    return Regles::TesterFin(FCases, {FDernierCoup.x(), FDernierCoup.y()}, FJoueurCourant,
+    return Regles::TesterFin(FCases, CaseDe(FDernierCoup), FJoueurCourant,
                              Joueur(1).PionsRestants() + Joueur(2).PionsRestants());
 }
 
@@ -326,6 +243,7 @@ void TPlateau::EffacerGrille()
     for (int col = 0; col < vcl::TStringGrid::ColCount; ++col) {
         for (int row = 0; row < vcl::TStringGrid::RowCount; ++row) {
             FGrille.SetCells(col, row, QString());
+            FGrille.SetMarked(col, row, false);
         }
     }
 }

@@ -9,17 +9,12 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class TPlateau;
 
 // How a cell of the grid shows a player's token (1 or 2); empty for any other number.
 QString TexteDuPion(int Numero);
-// How assistive technology names a grid cell showing this text, shortly: its token or "vide",
-// its column and its row counted from the bottom; a cell of the drop row is named by its column,
-// and a token there is the one about to be dropped.
-QString NomDeCase(int col, int row, const QString &texte);
-// How assistive technology names a board row of the grid (1 to 6), counted from the bottom.
-QString NomDeRangee(int row);
 
 // A player: a name, a token number (1 or 2) and the tokens left to play in the current game.
 class TJoueur
@@ -65,7 +60,8 @@ public:
     // The row where a token dropped into the column lands, -1 when the column is full.
     int LigneLibre(int Colonne) const;
     // The player to move drops a token into the selected column; then the game ends or the
-    // turn passes. Returns once the token has landed and any end-of-game message is dismissed.
+    // turn passes; a win marks its lines on the board until the next game. Returns once the token
+    // has landed and any end-of-game message is dismissed.
     void JouerCoup();
     // About the last token placed: the player to move when it completes a line of four or more,
     // -1 when it fills the board without one, 0 when the game goes on.
@@ -105,8 +101,8 @@ private:
     friend class TJoueur;
 
     int &CaseRef(int Colonne, int Ligne);
+    std::vector<Regles::TAlignement> MarquerAlignements();
     void AnnulerCoup(TJoueur &Joueur, QPoint CoupPrecedent);
-    QString TexteDeRangee(int Rangee) const;
     void EffacerGrille();
 
     vcl::TPanel &FPanel;

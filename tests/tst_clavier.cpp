@@ -627,7 +627,8 @@ void TestClavier::wholeGameIsToldOnceEach()
             QStringLiteral("Colonne 6 : X, X ; 4 cases libres."),
             QStringLiteral("Joueur 1 (X) : colonne 6, rangée 3. À Bob (O) de jouer."),
             QStringLiteral("Colonne 5 : O, O, O ; 3 cases libres."),
-            QStringLiteral("Bob (O) : colonne 5, rangée 4. Bob (O) gagne la partie."),
+            QStringLiteral("Bob (O) : colonne 5, rangée 4. Bob (O) gagne la partie. "
+                           "Alignement : colonne 5, rangées 1 à 4."),
     };
     QCOMPARE(heard.Texts, expected);
     QCOMPARE(heardWhileOpen, expected);

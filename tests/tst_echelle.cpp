@@ -5,6 +5,8 @@
 
 #include "GameWindow.h"
 #include "Ink.h"
+#include "MessageBoxWatcher.h"
+#include "QuickWin.h"
 
 #include "ui/Main.h"
 #include "vcl/Graphics.h"
@@ -100,6 +102,7 @@ private slots:
     void pointerPicksTheColumnInWindowPixels_data();
     void pointerPicksTheColumnInWindowPixels();
     void droppedTokenScalesInPlace();
+    void winningLineScalesInPlace();
 
 private:
     TFMain &Form() const { return FShown->Form(); }
@@ -284,6 +287,24 @@ void TestEchelle::droppedTokenScalesInPlace()
     QTest::mouseClick(Form().windowHandle(), Qt::LeftButton, {}, over);
     QCOMPARE(Form().Plateau()->Case(column, TPlateau::Lignes - 1), 1);
     CheckInkScales(FShown->CellInWindow(column, TPlateau::Lignes));
+}
+
+// The mark fills each cell of the line whole, as at the ordinary size, and its token with it.
+void TestEchelle::winningLineScalesInPlace()
+{
+    MessageBoxWatcher watcher;
+    FShown->NewGame(1);
+    FShown->PlayIn(QuickWin);
+    QCOMPARE(watcher.Messages.size(), 1);
+    const QImage dense = Drawn(Form(), Scale);
+    for (int row = QuickWinLanding(int(QuickWin.size()) - 1); row <= TPlateau::Lignes; ++row) {
+        const QRect cell = Scaled(FShown->CellInWindow(0, row));
+        for (const QPoint corner : {cell.topLeft(), cell.bottomRight()}) {
+            QVERIFY2(dense.pixelColor(corner) == vcl::clHighlight,
+                     qPrintable(Describe(dense, corner)));
+        }
+        CheckInkScales(FShown->CellInWindow(0, row));
+    }
 }
 
 QWidget *TestEchelle::Control(const QString &name) const

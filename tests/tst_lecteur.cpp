@@ -132,14 +132,19 @@ QString RowSaid(const Grid &grid, int row)
 
 // A row as the reader's flat review shows it: each cell's short name, its token or "vide", its
 // column and its row, and the reader's mark for the line's end.
-QString RowReviewed(const Grid &grid, int row)
+// How flat review names a cell of the winning line, after its token and place.
+const QString WonCell = QStringLiteral(", gagnant");
+
+QString RowReviewed(const Grid &grid, const Marks &marks, int row)
 {
     QStringList cells;
     for (int column = 0; column < Columns; ++column) {
         const Token token = grid[column][Rows + 1 - row];
         const QString shown = token == Token::None ? QStringLiteral("vide")
                                                    : QString(QLatin1Char(Letter(token)));
-        cells.append(QStringLiteral("%1 c%2 r%3").arg(shown).arg(column + 1).arg(row));
+        const bool won = marks[Rows - row][column] == u'#';
+        cells.append(QStringLiteral("%1 c%2 r%3").arg(shown).arg(column + 1).arg(row)
+                     + (won ? WonCell : QString()));
     }
     return cells.join(QLatin1Char(' ')) + QStringLiteral(" $l");
 }
@@ -385,7 +390,9 @@ void TestLecteur::wholeGameByEarAndBraille()
     const qsizetype winning = FLog->Utterances().size();
     X_VERIFY(Tell(QStringLiteral("Return"),
                   move(first, 1, 4, nullptr)
-                          + QStringLiteral(" %1 gagne la partie.").arg(first.Who())));
+                          + QStringLiteral(" %1 gagne la partie. "
+                                           "Alignement : colonne 1, rangées 1 à 4.")
+                                    .arg(first.Who())));
     const QString winner
             = QRegularExpression::escape(first.Name + QStringLiteral(" is the winner !"));
     QVERIFY2(FLog->WaitFor(winner, winning) >= 0,
@@ -414,10 +421,12 @@ QString TestLecteur::ReviewTheRows()
     constexpr int BrailleCells = 40;
     // The window's lines below the drop row: the board's six and the right-hand panel's.
     constexpr int LinesToReview = 12;
-    const Grid shown = ReadGrid(FWindow.Shot());
+    const QImage shot = FWindow.Shot();
+    const Grid shown = ReadGrid(shot);
+    const Marks marks = ReadMarks(shot);
     const qsizetype start = FLog->Lines(Output::Braille).size();
     // The bottom row is the window's last line.
-    const QString last = RowReviewed(shown, 1);
+    const QString last = RowReviewed(shown, marks, 1);
     for (int line = 0;
          line <= LinesToReview && !FLog->Lines(Output::Braille).mid(start).contains(last); ++line) {
         const qsizetype from = FLog->Lines(Output::Braille).size();
@@ -432,13 +441,15 @@ QString TestLecteur::ReviewTheRows()
     }
     const QStringList reviewed = FLog->Lines(Output::Braille).mid(start);
     for (int row = 1; row <= Rows; ++row) {
-        const QString expected = RowReviewed(shown, row);
+        const QString expected = RowReviewed(shown, marks, row);
         if (reviewed.count(expected) != 1) {
             return QStringLiteral("flat review did not show row %1 once as \"%2\"; it showed:\n%3")
                     .arg(row)
                     .arg(expected, reviewed.join(QLatin1Char('\n')));
         }
-        if (expected.size() > 2 * BrailleCells) {
+        // The winning line's cells say so at some length: only they may take a row past two
+        // pans.
+        if (QString(expected).remove(WonCell).size() > 2 * BrailleCells) {
             return QStringLiteral("row %1 takes more than two pans: %2").arg(row).arg(expected);
         }
     }

@@ -12,6 +12,28 @@
 
 using Picture = QStringList;
 
+namespace {
+
+const Picture NoMarks(TPlateau::Lignes, QString(TPlateau::Colonnes, QLatin1Char('.')));
+
+// The board after a win by the marked token of the picture, with its box dismissed; what the
+// grid marked while the box was open comes back in marksWhileOpen.
+void Win(ShownBoard &board, const Picture &picture, Picture *marksWhileOpen = nullptr)
+{
+    const MarkedToken last = LayPicture(board.Plateau, picture);
+    board.Plateau.SetColonne(last.Position.x());
+    MessageBoxWatcher watcher;
+    watcher.WhileOpen = [&](QMessageBox &) {
+        if (marksWhileOpen) {
+            *marksWhileOpen = MarksShown(*board.Grille);
+        }
+    };
+    board.Plateau.JouerCoup();
+    QCOMPARE(watcher.Messages.size(), 1);
+}
+
+} // namespace
+
 class TestPlateau : public QObject
 {
     Q_OBJECT
@@ -20,6 +42,9 @@ private slots:
     void fullColumnIsRefused();
     void winnerIsAnnouncedByName_data();
     void winnerIsAnnouncedByName();
+    void winningLinesAreMarked_data();
+    void winningLinesAreMarked();
+    void newGameClearsTheMarks();
     void fullBoardIsADraw();
     void turnAlternates_data();
     void turnAlternates();
@@ -84,6 +109,57 @@ void TestPlateau::winnerIsAnnouncedByName()
     QCOMPARE(board.Plateau.JoueurCourant(), 0);
 }
 
+void TestPlateau::winningLinesAreMarked_data()
+{
+    QTest::addColumn<Picture>("picture");
+    QTest::addColumn<Picture>("marks");
+    // clang-format off
+    QTest::newRow("down") << Picture {".......", ".......", "o......", "O......", "OX.....", "OXX...."}
+                          << Picture {".......", ".......", "#......", "#......", "#......", "#......"};
+    QTest::newRow("diagonal of five")
+        << Picture {".......", "....X..", "...xO..", "..XXX..", ".XOOO.O", "XOXXOOO"}
+        << Picture {".......", "....#..", "...#...", "..#....", ".#.....", "#......"};
+    QTest::newRow("across and down at once")
+        << Picture {".......", ".......", "XXXx...", "OOOX...", "XOOX...", "OXOXOO."}
+        << Picture {".......", ".......", "####...", "...#...", "...#...", "...#..."};
+    // clang-format on
+}
+
+// From the box on, the line's cells stand out and say so to assistive technology; no other
+// does.
+void TestPlateau::winningLinesAreMarked()
+{
+    QFETCH(Picture, picture);
+    QFETCH(Picture, marks);
+    ShownBoard board;
+    Picture marksWhileOpen;
+    Win(board, picture, &marksWhileOpen);
+
+    QCOMPARE(marksWhileOpen, marks);
+    QCOMPARE(MarksShown(*board.Grille), marks);
+    for (int row = 0; row < TPlateau::Lignes; ++row) {
+        for (int col = 0; col < TPlateau::Colonnes; ++col) {
+            const QString name = board.Grille->AccessibleCellName(col, row + 1);
+            QCOMPARE(name.endsWith(QStringLiteral(", gagnant")), marks[row][col] == u'#');
+        }
+    }
+    for (int col = 0; col < TPlateau::Colonnes; ++col) {
+        QVERIFY(!board.Grille->Marked(col, 0));
+    }
+}
+
+void TestPlateau::newGameClearsTheMarks()
+{
+    ShownBoard board;
+    Win(board, {".......", ".......", "o......", "O......", "OX.....", "OXX...."});
+    QVERIFY(MarksShown(*board.Grille) != NoMarks);
+
+    board.Plateau.NouvellePartie(QStringLiteral("A"), QStringLiteral("B"), 1);
+
+    QCOMPARE(MarksShown(*board.Grille), NoMarks);
+    QCOMPARE(board.Grille->AccessibleCellName(0, 6), QStringLiteral("vide c1 r1"));
+}
+
 void TestPlateau::fullBoardIsADraw()
 {
     ShownBoard board;
@@ -96,6 +172,7 @@ void TestPlateau::fullBoardIsADraw()
 
     QCOMPARE(watcher.Messages.size(), 1);
     QCOMPARE(watcher.Messages[0].Text, QStringLiteral("PARTIE NULLE !"));
+    QCOMPARE(MarksShown(*board.Grille), NoMarks);
     QCOMPARE(board.Plateau.JoueurCourant(), 0);
     QCOMPARE(board.Plateau.Case(5, 0), 2);
 }

@@ -120,6 +120,7 @@ private slots:
     void heldKeysPlayOnceAndLeaveTheBoxOpen();
     void pressesDuringTheLastFallLeaveTheBoxOpen();
     void boxOpensOverTheWindowWhereItIsNow();
+    void winningTokenMarksBothLines();
     void closeRequestEndsTheProgram();
     void cleanupTestCase();
 
@@ -362,14 +363,18 @@ void TestProgramme::winnerIsAnnounced()
     QVERIFY2(plugins.isEmpty(),
              qPrintable(QStringLiteral("image-format plugins loaded: ") + plugins.join(u' ')));
 
+    // The winning line stands out on the board beside the box, and stays so once it is gone.
+    const Marks column0 {".......", ".......", "#......", "#......", "#......", "#......"};
+    QCOMPARE(MarksOfTheLines(FGame.Shown), column0);
+    const QRect underTheBox = box.Frame().translated(-FWindow.Geometry().topLeft());
+    X_VERIFY(FWindow.WaitUntil(
+            [&](const QImage &screen) { return MarksMismatch(screen, column0, underTheBox); }));
+
     X_VERIFY(DismissBox(box));
     QCOMPARE(XWindow::Named(GameCaption()), QList<xcb_window_t> {FWindow.Id()});
 
     QImage image;
-    const auto final = [this](const QImage &screen) {
-        return Mismatch(ReadGrid(screen), FGame.Shown, EmptyDropRow());
-    };
-    X_VERIFY(FWindow.WaitUntil(final, &image));
+    X_VERIFY(FWindow.WaitUntil(FGame.FinalBoard(), &image));
     FWindow.Save(image, QStringLiteral("after-the-message"));
 }
 
@@ -385,9 +390,7 @@ void TestProgramme::noMoveAfterTheGame()
     X_VERIFY(FWindow.Type(QStringLiteral("2")));
     X_VERIFY(FWindow.ClickAt(OverColumn(6)));
 
-    const auto unchanged = [this](const QImage &screen) {
-        return Mismatch(ReadGrid(screen), FGame.Shown, EmptyDropRow());
-    };
+    const XWindow::Check unchanged = FGame.FinalBoard();
     const auto typed = [this](const QImage &screen) {
         return NameBoxMismatch(screen, NameBox2, FName2 + QLatin1Char('2'));
     };
@@ -426,10 +429,7 @@ void TestProgramme::heldKeysPlayOnceAndLeaveTheBoxOpen()
     X_VERIFY(openWhileHeld);
     X_VERIFY(BoxStaysOpen(500));
     X_VERIFY(DismissBox(box));
-    const auto final = [this](const QImage &screen) {
-        return Mismatch(ReadGrid(screen), FGame.Shown, EmptyDropRow());
-    };
-    X_VERIFY(FWindow.WaitUntil(final));
+    X_VERIFY(FWindow.WaitUntil(FGame.FinalBoard()));
 }
 
 // Keys pressed, and clicks made where the box then opens, while the winning token falls: the
@@ -502,6 +502,29 @@ void TestProgramme::boxOpensOverTheWindowWhereItIsNow()
                                 .arg(first.x())
                                 .arg(first.y())));
     X_VERIFY(DismissBox(box));
+}
+
+// The first player's last token tops a column of four and ends a diagonal: both lines stand out,
+// and the next game clears them. It falls in column 0, which the box leaves in view.
+void TestProgramme::winningTokenMarksBothLines()
+{
+    X_VERIFY(FGame.Start());
+    const QList<int> moves {0, 1, 0, 1, 1, 2, 2, 6, 3, 6, 0, 6, 0};
+    for (qsizetype move = 0; move < moves.size(); ++move) {
+        X_VERIFY(FGame.Play(moves[move],
+                            move + 1 == moves.size() ? ScreenGame::Then::Wins
+                                                     : ScreenGame::Then::Lands));
+    }
+    QCOMPARE(MarksOfTheLines(FGame.Shown),
+             Marks({".......", ".......", "#......", "##.....", "#.#....", "#..#..."}));
+    XWindow box;
+    X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
+    X_VERIFY(DismissBox(box));
+    QImage image;
+    X_VERIFY(FWindow.WaitUntil(FGame.FinalBoard(), &image));
+    FWindow.Save(image, QStringLiteral("two-lines-marked"));
+
+    X_VERIFY(FGame.Start());
 }
 
 // A close request, as a window manager sends when the window's close button is pressed, ends

@@ -127,6 +127,7 @@ private slots:
     void boardKeepsItsLightLook();
     void tokensAreLegible();
     void endOfGameMessageIsLegible();
+    void winningLineStandsOut();
 
 private:
     TFMain &Form() const { return FShown->Form(); }
@@ -211,6 +212,27 @@ void TestTheme::endOfGameMessageIsLegible()
     QCOMPARE(watcher.Messages[0].Text, QStringLiteral("Joueur 1\r\nis the winner !"));
     QVERIFY2(text.Legible(), qPrintable(text.Describe()));
     QVERIFY2(button.Legible(), qPrintable(button.Describe()));
+}
+
+// The winning line's cells stand out from the others by their lightness, not their hue alone, in
+// the program's own colours; every token still reads clearly.
+void TestTheme::winningLineStandsOut()
+{
+    MessageBoxWatcher watcher;
+    NewGame();
+    FShown->PlayIn(QuickWin);
+    QCOMPARE(watcher.Messages.size(), 1);
+    const QImage shown = Form().grab().toImage();
+    for (std::size_t move = 0; move < QuickWin.size(); ++move) {
+        const Legibility read
+                = ReadText(shown, FShown->CellInWindow(QuickWin[move], QuickWinLanding(int(move))));
+        QVERIFY2(read.Legible(), qPrintable(read.Describe()));
+        const bool won = move % 2 == 0;
+        QCOMPARE(read.Background, won ? vcl::clHighlight : vcl::clWhite);
+    }
+    // The least contrast the accessibility guidelines ask of shapes that carry meaning.
+    constexpr double DistinctShapes = 3.0;
+    QVERIFY(Contrast(vcl::clHighlight, vcl::clWhite) >= DistinctShapes);
 }
 
 // Player 1 moves first.

@@ -231,6 +231,17 @@ void TestVcl::gridRepaintsOnlyTheChangedCell()
     QCoreApplication::processEvents();
     QCOMPARE(recorder.Paints.size(), 1);
     QCOMPARE(shown.grid->Cells(3, 2), QStringLiteral(" X"));
+
+    // A mark, as a diagonal line needs, one cell at a time.
+    shown.grid->SetMarked(4, 3, true);
+    QTRY_COMPARE(recorder.Paints.size(), 2);
+    QCOMPARE(recorder.Paints.last(), QRegion(shown.grid->CellRect(4, 3)));
+
+    shown.grid->SetMarked(4, 3, true);
+    QCoreApplication::processEvents();
+    QCOMPARE(recorder.Paints.size(), 2);
+    QVERIFY(shown.grid->Marked(4, 3));
+    QVERIFY(!shown.grid->Marked(3, 2));
 }
 
 // The focus cue is painted on screen as soon as the first key is pressed on the grid, even when
@@ -258,6 +269,8 @@ void TestVcl::gridRefusesCellsOutsideIt()
     vcl::TStringGrid grid;
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.SetCells(7, 0, QStringLiteral("x")));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.Cells(0, -1));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.SetMarked(0, 7, true));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.Marked(-1, 0));
 }
 
 // What a screen reader finds of a text the grid tells: a notice of its own, unnamed and read-only,

@@ -17,6 +17,13 @@ namespace vcl {
 namespace {
 constexpr int TextMargin = 2;
 
+void CheckCell(int col, int row)
+{
+    if (col < 0 || col >= TStringGrid::ColCount || row < 0 || row >= TStringGrid::RowCount) {
+        throw std::out_of_range("Grid index out of range");
+    }
+}
+
 // The platform's virtual key: the top row's keys are the digits 1 to 9 and 0 by their place,
 // whatever the layout prints on them (& é " ' ( - è _ ç à on a French one). The place is the X
 // keycode, the PC scan code plus 8, which the xcb and Wayland platforms report.
@@ -62,10 +69,22 @@ void TStringGrid::SetCells(int col, int row, const QString &text)
 
 QString &TStringGrid::Cell(int col, int row)
 {
-    if (col < 0 || col >= ColCount || row < 0 || row >= RowCount) {
-        throw std::out_of_range("Grid index out of range");
-    }
+    CheckCell(col, row);
     return FCells[col][row];
+}
+
+bool TStringGrid::Marked(int col, int row) const
+{
+    CheckCell(col, row);
+    return FMarks[col][row];
+}
+
+void TStringGrid::SetMarked(int col, int row, bool marked)
+{
+    if (Marked(col, row) != marked) {
+        FMarks[col][row] = marked;
+        update(CellRect(col, row));
+    }
 }
 
 void TStringGrid::SetSelection(const TGridRect &selection)
@@ -96,6 +115,12 @@ bool TStringGrid::IsSelected(int col, int row) const
 {
     return row >= FixedRows && col >= FSelection.Left && col <= FSelection.Right
             && row >= FSelection.Top && row <= FSelection.Bottom;
+}
+
+// The classic selection colours: they differ from a plain cell in lightness as much as in hue.
+bool TStringGrid::StandsOut(int col, int row) const
+{
+    return IsSelected(col, row) || FMarks[col][row];
 }
 
 void TStringGrid::paintEvent(QPaintEvent *event)
@@ -143,8 +168,8 @@ void TStringGrid::PaintLines(QPainter &painter) const
 void TStringGrid::PaintCell(QPainter &painter, int col, int row) const
 {
     const QRect cell = CellRect(col, row);
-    const bool selected = IsSelected(col, row);
-    const QColor background = row < FixedRows ? FFixedColor : selected ? clHighlight : FColor;
+    const bool standsOut = StandsOut(col, row);
+    const QColor background = standsOut ? clHighlight : row < FixedRows ? FFixedColor : FColor;
     painter.fillRect(cell, background);
     const QString &text = FCells[col][row];
     if (text.isEmpty()) {
@@ -153,7 +178,7 @@ void TStringGrid::PaintCell(QPainter &painter, int col, int row) const
     painter.save();
     painter.setClipRect(cell, Qt::IntersectClip);
     painter.setFont(font());
-    painter.setPen(selected ? clHighlightText : clWindowText);
+    painter.setPen(standsOut ? clHighlightText : clWindowText);
     painter.drawText(cell.adjusted(TextMargin, TextMargin, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                      text);
     painter.restore();
@@ -185,7 +210,7 @@ void TStringGrid::Announce(const QString &text)
 QString TStringGrid::AccessibleCellName(int col, int row) const
 {
     const QString text = Cells(col, row);
-    return FCellNamer ? FCellNamer(col, row, text) : text.trimmed();
+    return FCellNamer ? FCellNamer(col, row, text, Marked(col, row)) : text.trimmed();
 }
 
 QString TStringGrid::AccessibleRowName(int row) const

@@ -41,6 +41,11 @@ public:
     // Repaints that cell alone, and only when its text changes.
     void SetCells(int col, int row, const QString &text);
 
+    // A marked cell stands out as a selected one does, each on its own; repaints that cell alone,
+    // and only when its mark changes.
+    bool Marked(int col, int row) const;
+    void SetMarked(int col, int row, bool marked);
+
     TGridRect Selection() const { return FSelection; }
     void SetSelection(const TGridRect &selection);
 
@@ -53,9 +58,9 @@ public:
     // Tells assistive technology what just happened on the grid.
     void Announce(const QString &text);
 
-    // How assistive technology names a cell, from its place and text; by default its text
+    // How assistive technology names a cell, from its place, text and mark; by default its text
     // without its padding.
-    using TCellNamer = std::function<QString(int col, int row, const QString &text)>;
+    using TCellNamer = std::function<QString(int col, int row, const QString &text, bool marked)>;
     void SetAccessibleCellName(TCellNamer namer) { FCellNamer = std::move(namer); }
     QString AccessibleCellName(int col, int row) const override;
     // How assistive technology names a row below the fixed one; by default its number from the
@@ -84,12 +89,14 @@ protected:
 private:
     QString &Cell(int col, int row);
     bool IsSelected(int col, int row) const;
+    bool StandsOut(int col, int row) const;
     bool IsOnEdge(QPoint at) const;
     void PaintEdge(QPainter &painter) const;
     void PaintLines(QPainter &painter) const;
     void PaintCell(QPainter &painter, int col, int row) const;
 
     std::array<std::array<QString, RowCount>, ColCount> FCells;
+    std::array<std::array<bool, RowCount>, ColCount> FMarks {};
     TGridRect FSelection {0, FixedRows, 0, FixedRows};
     desktop::TKeyRepeats FRepeats;
     QColor FColor;

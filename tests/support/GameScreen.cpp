@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameScreen.h"
 
+#include "Referee.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
@@ -37,25 +39,34 @@ QPoint OverColumn(int column)
 Token ReadCell(const QImage &image, int column, int gridRow)
 {
     const QRect cell = CellRect(column, gridRow);
-    const QRgb background = gridRow == 0 ? DropRowColour : CellColour;
+    const bool marked = IsMarked(image, column, gridRow);
+    const QRgb background = marked ? MarkColour : gridRow == 0 ? DropRowColour : CellColour;
     if (PixelsOtherThan(image, cell, background) == 0) {
         return Token::None;
     }
-    const QRect dark = InkBox(image, cell, IsDark);
-    if (dark.width() < 12 || dark.height() < 12) {
+    const auto isInk = [marked](QRgb pixel) { return marked ? IsLight(pixel) : IsDark(pixel); };
+    const QRect ink = InkBox(image, cell, isInk);
+    if (ink.width() < 12 || ink.height() < 12) {
         return Token::Unreadable;
     }
-    const QPoint middle = dark.center();
-    int darkInMiddle = 0;
+    const QPoint middle = ink.center();
+    int inkInMiddle = 0;
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
-            darkInMiddle += IsDark(image.pixel(middle + QPoint(dx, dy))) ? 1 : 0;
+            inkInMiddle += isInk(image.pixel(middle + QPoint(dx, dy))) ? 1 : 0;
         }
     }
-    if (darkInMiddle >= 5) {
+    if (inkInMiddle >= 5) {
         return Token::X;
     }
-    return darkInMiddle == 0 ? Token::O : Token::Unreadable;
+    return inkInMiddle == 0 ? Token::O : Token::Unreadable;
+}
+
+bool IsMarked(const QImage &image, int column, int gridRow)
+{
+    const QRect cell = CellRect(column, gridRow);
+    return (image.pixel(cell.topLeft()) | 0xff000000u) == MarkColour
+            && (image.pixel(cell.bottomRight()) | 0xff000000u) == MarkColour;
 }
 
 Grid ReadGrid(const QImage &image)
@@ -82,6 +93,53 @@ QString Describe(const Grid &grid)
         lines.append(line);
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+Marks NoMarks()
+{
+    return Marks(Rows, QString(Columns, QLatin1Char('.')));
+}
+
+Marks ReadMarks(const QImage &image)
+{
+    Marks marks = NoMarks();
+    for (int column = 0; column < Columns; ++column) {
+        for (int row = 0; row < Rows; ++row) {
+            if (IsMarked(image, column, row + 1)) {
+                marks[row][column] = QLatin1Char('#');
+            }
+        }
+    }
+    return marks;
+}
+
+Marks MarksOfTheLines(const Board &board)
+{
+    return CellsOfLines(LinesOfFour(PictureOf(board)));
+}
+
+QString MarksMismatch(const QImage &image, const Marks &expected, const QRect &hidden)
+{
+    const Marks shown = ReadMarks(image);
+    QStringList wrong;
+    for (int column = 0; column < Columns; ++column) {
+        for (int row = 0; row < Rows; ++row) {
+            if (shown[row][column] != expected[row][column]
+                && !hidden.intersects(CellRect(column, row + 1))) {
+                wrong.append(QStringLiteral("column %1, row %2 %3")
+                                     .arg(column)
+                                     .arg(row)
+                                     .arg(shown[row][column] == u'#'
+                                                  ? QStringLiteral("marked")
+                                                  : QStringLiteral("not marked")));
+            }
+        }
+    }
+    if (wrong.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("unexpected marks: %1\n%2")
+            .arg(wrong.join(QStringLiteral(", ")), shown.join(u'\n'));
 }
 
 DropRow EmptyDropRow()

@@ -34,6 +34,8 @@ inline constexpr QSize CellSize(Metrics::DefaultColWidth, Metrics::DefaultRowHei
 inline constexpr QRgb DropRowColour = Emplacements::CouleurRangeeDeLacher | 0xff000000u;
 inline constexpr QRgb CellColour = Emplacements::CouleurCases | 0xff000000u;
 inline const QRgb LineColour = vcl::clBtnFace.rgb();
+// The background of a cell of the winning line, whose token is drawn light.
+inline const QRgb MarkColour = vcl::clHighlight.rgb();
 
 // The controls on the right, in window coordinates.
 inline constexpr QRect NewGameButton
@@ -56,14 +58,30 @@ QRect CellRect(int column, int gridRow);
 // The middle of a column, in the board's third row, in window coordinates.
 QPoint OverColumn(int column);
 
-// A token is black text on the cell's colour. Its dark pixels' bounding box has a dark middle
-// for an X, where its strokes cross, and a light one for an O, around its hole.
+// A token is black text on the cell's colour, or light text in a marked cell. Its ink's bounding
+// box has ink in its middle for an X, where its strokes cross, and none for an O, around its hole.
 Token ReadCell(const QImage &image, int column, int gridRow);
+
+// Whether a cell shows the mark of the winning line: its corners, which no token reaches, in the
+// mark's colour.
+bool IsMarked(const QImage &image, int column, int gridRow);
 
 Grid ReadGrid(const QImage &image);
 
 // The grid as text, the drop row first: ". . X . . . ." and so on.
 QString Describe(const Grid &grid);
+
+// The board's cells marked as the winning line's: a picture of six rows from the top, '#' for a
+// marked cell and '.' for another.
+using Marks = QStringList;
+Marks NoMarks();
+Marks ReadMarks(const QImage &image);
+// The cells of the lines of four a board holds, as the program should mark them after its last
+// move.
+Marks MarksOfTheLines(const Board &board);
+// Why the board does not mark exactly these cells; a cell that lies under `hidden` (in window
+// coordinates, a box over the board) may show either way. Empty when it does.
+QString MarksMismatch(const QImage &image, const Marks &expected, const QRect &hidden = {});
 
 // What the drop row may show: every cell empty but one column's, where one of some tokens
 // shows (Token::None among them when the cell may be empty). With AnyColumn, that column may be

@@ -12,6 +12,12 @@ inline bool IsDark(QRgb pixel)
     return qGray(pixel) < 100;
 }
 
+// Light text's ink, on a dark background: a token's strokes in a marked cell.
+inline bool IsLight(QRgb pixel)
+{
+    return qGray(pixel) > 155;
+}
+
 // The smallest rectangle holding every pixel of an area that isInk(pixel) picks out; empty when
 // none does.
 template<typename IsInk>

@@ -55,3 +55,16 @@ QStringList PictureShown(const vcl::TStringGrid &grid)
     }
     return picture;
 }
+
+QStringList MarksShown(const vcl::TStringGrid &grid)
+{
+    QStringList picture;
+    for (int row = 0; row < TPlateau::Lignes; ++row) {
+        QString line;
+        for (int col = 0; col < TPlateau::Colonnes; ++col) {
+            line += grid.Marked(col, row + 1) ? QLatin1Char('#') : QLatin1Char('.');
+        }
+        picture.append(line);
+    }
+    return picture;
+}

@@ -21,3 +21,7 @@ QStringList PictureOf(const TPlateau &plateau);
 
 // The board as the grid shows it, below its drop row.
 QStringList PictureShown(const vcl::TStringGrid &grid);
+
+// The board's cells that the grid marks, below its drop row: '#' for a marked cell, '.' for
+// another.
+QStringList MarksShown(const vcl::TStringGrid &grid);

@@ -384,6 +384,10 @@ QString RandomPlay::Moved(const QStringList &before, int column)
                     .arg(line.Cells[0].y());
         }
     }
+    const QStringList marks = MarksShown(*FForm.StringGrid);
+    if (marks != CellsOfLines(lines)) {
+        return QStringLiteral("the board marked\n%1\nafter the move").arg(marks.join(u'\n'));
+    }
     if (!lines.isEmpty()) {
         FExpectedMessage = WinnerMessage(FNames[FMover - 1]);
         FMover = 0;
@@ -414,9 +418,12 @@ QString RandomPlay::ClickNewGame()
     for (vcl::TEdit *box : {FForm.EditJoueur1, FForm.EditJoueur2}) {
         Renamed(box);
     }
-    return TokensOf(PictureOf(*FForm.Plateau()), 1) + TokensOf(PictureOf(*FForm.Plateau()), 2) == 0
+    if (TokensOf(PictureOf(*FForm.Plateau()), 1) + TokensOf(PictureOf(*FForm.Plateau()), 2) != 0) {
+        return QStringLiteral("a new game kept tokens");
+    }
+    return MarksShown(*FForm.StringGrid) == CellsOfLines({})
             ? QString()
-            : QStringLiteral("a new game kept tokens");
+            : QStringLiteral("a new game kept the last one's marks");
 }
 
 QString RandomPlay::TypeText()

@@ -67,6 +67,17 @@ QString WinnerMessage(const QString &name)
     return name + QStringLiteral("\r\nis the winner !");
 }
 
+QStringList CellsOfLines(const QList<LineOfFour> &lines)
+{
+    QStringList marks(Rows, QString(Columns, QLatin1Char('.')));
+    for (const LineOfFour &line : lines) {
+        for (const QPoint cell : line.Cells) {
+            marks[cell.y()][cell.x()] = QLatin1Char('#');
+        }
+    }
+    return marks;
+}
+
 QString DrawMessage()
 {
     return QStringLiteral("PARTIE NULLE !");

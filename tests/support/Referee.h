@@ -29,6 +29,9 @@ struct LineOfFour
 // whole board.
 QList<LineOfFour> LinesOfFour(const QStringList &picture);
 
+// The cells of some lines as a picture of marks: '#' for a cell of a line, '.' for another.
+QStringList CellsOfLines(const QList<LineOfFour> &lines);
+
 // What the end-of-game box says.
 QString WinnerMessage(const QString &name);
 QString DrawMessage();

@@ -55,7 +55,11 @@ QString ScreenGame::Start()
     if (QString why = FWindow.MoveTo(OverColumn(0)); !why.isEmpty()) {
         return why;
     }
+    // A new game clears the last one's tokens and marks alike.
     const auto shown = [this](const QImage &screen) {
+        if (QString why = MarksMismatch(screen, NoMarks()); !why.isEmpty()) {
+            return why;
+        }
         const Grid grid = ReadGrid(screen);
         for (const Token token : {Token::X, Token::O}) {
             if (Mismatch(grid, Shown, Showing(0, token)).isEmpty()) {
@@ -131,7 +135,8 @@ QString ScreenGame::Play(int column, const QStringList &steps, Then then)
         };
     } else {
         landed = [this, column, next](const QImage &screen) {
-            return Mismatch(ReadGrid(screen), Shown, Blinking(column, next));
+            const QString why = Mismatch(ReadGrid(screen), Shown, Blinking(column, next));
+            return why.isEmpty() ? MarksMismatch(screen, NoMarks()) : why;
         };
         falling = [before, column, landing, token, next](const QImage &screen) {
             const Grid grid = ReadGrid(screen);
@@ -149,4 +154,12 @@ QString ScreenGame::Play(int column, const QStringList &steps, Then then)
                          .arg(QLatin1Char(Letter(token)))
                          .arg(column));
     return Reason(step, why);
+}
+
+XWindow::Check ScreenGame::FinalBoard() const
+{
+    return [this](const QImage &screen) {
+        const QString why = Mismatch(ReadGrid(screen), Shown, EmptyDropRow());
+        return why.isEmpty() ? MarksMismatch(screen, MarksOfTheLines(Shown)) : why;
+    };
 }

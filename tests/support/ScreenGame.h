@@ -50,6 +50,10 @@ public:
         return Play(column, {QStringLiteral("click"), QStringLiteral("1")}, then);
     }
 
+    // The board once the game is over and its box gone: every token played, the cells of the
+    // winning lines marked, and the drop row empty.
+    XWindow::Check FinalBoard() const;
+
     // Who moves first (1 for X, 2 for O), and what the board should show.
     int First = 0;
     Board Shown {};
