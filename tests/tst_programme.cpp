@@ -121,6 +121,7 @@ private slots:
     void pressesDuringTheLastFallLeaveTheBoxOpen();
     void boxOpensOverTheWindowWhereItIsNow();
     void winningTokenMarksBothLines();
+    void drawMarksNothing();
     void closeRequestEndsTheProgram();
     void cleanupTestCase();
 
@@ -525,6 +526,31 @@ void TestProgramme::winningTokenMarksBothLines()
     FWindow.Save(image, QStringLiteral("two-lines-marked"));
 
     X_VERIFY(FGame.Start());
+}
+
+// A whole board filled without a line of four, the last token in column 0, which the box leaves
+// in view: no cell is marked, with the box up or after it.
+void TestProgramme::drawMarksNothing()
+{
+    X_VERIFY(FGame.Start());
+    const QList<int> moves {5, 4, 5, 0, 6, 2, 4, 5, 5, 0, 4, 1, 1, 0, 4, 5, 6, 5, 3, 1, 1,
+                            2, 2, 6, 2, 6, 6, 3, 6, 2, 0, 3, 0, 3, 3, 4, 3, 1, 4, 2, 1, 0};
+    for (qsizetype move = 0; move < moves.size(); ++move) {
+        X_VERIFY(FGame.Play(moves[move],
+                            move + 1 == moves.size() ? ScreenGame::Then::Wins
+                                                     : ScreenGame::Then::Lands));
+    }
+    QCOMPARE(MarksOfTheLines(FGame.Shown), NoMarks());
+    XWindow box;
+    X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
+    const QRect underTheBox = box.Frame().translated(-FWindow.Geometry().topLeft());
+    X_VERIFY(FWindow.StaysSo(
+            [&](const QImage &screen) { return MarksMismatch(screen, NoMarks(), underTheBox); },
+            500));
+    X_VERIFY(DismissBox(box));
+    QImage image;
+    X_VERIFY(FWindow.WaitUntil(FGame.FinalBoard(), &image));
+    FWindow.Save(image, QStringLiteral("draw"));
 }
 
 // A close request, as a window manager sends when the window's close button is pressed, ends
