@@ -104,6 +104,8 @@ void TPlateau::JouerCoup()
         AnnulerCoup(joueur, coupPrecedent);
         throw;
     }
+    // The end is told before the end-of-game box opens, which a screen reader shows only by its
+    // button.
     const int fin = TesterFin();
     if (fin == 0) {
         FJoueurCourant = Regles::JoueurSuivant(FJoueurCourant);
