@@ -499,13 +499,15 @@ void TestVcl::boxEndsAtAKeyPressedOnIt_data()
 }
 
 // A key pressed and let go on the open box ends it, as the window system hands the key to the box's
-// window, which passes it on to the focused button.
+// window, which passes it on to the focused button. The user presses it once the box has the
+// keyboard: until then Space, which only the button takes, would reach the box itself.
 void TestVcl::boxEndsAtAKeyPressedOnIt()
 {
     QFETCH(Qt::Key, key);
     MessageBoxWatcher watcher;
     bool dismissed = false;
     watcher.WhileOpen = [&](QMessageBox &box) {
+        QVERIFY(QTest::qWaitForWindowActive(&box));
         QTest::keyClick(box.windowHandle(), key);
         dismissed = !box.isVisible();
     };
