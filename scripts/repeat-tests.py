@@ -7,7 +7,7 @@ display, a window manager and the machine's pace pass every time, also while oth
 the processor busy. Each round runs, one after the other, the CTest labels wm, x11 (without
 valgrind's), program and screenreader of a build folder; at the end it prints, for each test,
 how many times it ran, failed and was skipped, and each failing Qt Test case with its count.
-Each round's output is kept in the build folder, in repeat-tests/round-N.log.
+Each round's output is kept in the build folder, in repeat-tests/START-TIME/round-N.log.
 
     python3 scripts/repeat-tests.py [--runs N] [--build DIR] [--busy CORES] [--tests REGEX]
 
@@ -18,13 +18,15 @@ Options:
     --busy CORES   how many cores another process keeps busy meanwhile, 0, 1 or 2 (default: 0)
     --tests REGEX  only the tests whose names match, within those labels
 
-It exits with status 1 when a test failed or was skipped in any round, 0 otherwise.
+It exits with status 1 when a test failed or was skipped in any round, 0 otherwise. Stopped by
+Ctrl-C, it prints the rounds it finished.
 """
 
 import argparse
 import re
 import subprocess
 import sys
+import time
 from collections import Counter
 from pathlib import Path
 
@@ -43,14 +45,12 @@ def busy_loops(cores):
     return [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(cores)]
 
 
-def run_round(build, number, tests):
+def run_round(build, logs, number, tests):
     """Runs the labels once; returns each test's outcome and the failing cases."""
     command = ["ctest", "--test-dir", str(build), "--output-on-failure",
                "-L", LABELS, "-LE", EXCLUDED_LABELS]
     if tests:
         command += ["-R", tests]
-    logs = build / "repeat-tests"
-    logs.mkdir(exist_ok=True)
     log = logs / f"round-{number}.log"
     with log.open("w") as output:
         subprocess.run(command, stdout=output, stderr=subprocess.STDOUT, check=False)
@@ -83,10 +83,13 @@ def main():
 
     runs, failures, skips = Counter(), Counter(), Counter()
     failed_cases = Counter()
+    finished = 0
+    logs = build / "repeat-tests" / time.strftime("%Y%m%d-%H%M%S")
+    logs.mkdir(parents=True)
     loops = busy_loops(arguments.busy)
     try:
         for number in range(1, arguments.runs + 1):
-            outcomes, cases, log = run_round(build, number, arguments.tests)
+            outcomes, cases, log = run_round(build, logs, number, arguments.tests)
             for test, outcome in outcomes.items():
                 runs[test] += 1
                 if outcome == "Passed":
@@ -99,12 +102,15 @@ def main():
             bad = sorted(test for test, outcome in outcomes.items() if outcome != "Passed")
             print(f"round {number}/{arguments.runs}: {len(outcomes)} tests, "
                   f"{len(bad)} not passed {' '.join(bad)} ({log})", flush=True)
+            finished = number
+    except KeyboardInterrupt:
+        print(f"stopped during round {finished + 1}", flush=True)
     finally:
         for loop in loops:
             loop.kill()
             loop.wait()
 
-    print(f"\n{arguments.runs} rounds in {arguments.build}, {arguments.busy} core(s) kept busy")
+    print(f"\n{finished} rounds in {arguments.build}, {arguments.busy} core(s) kept busy")
     width = max((len(test) for test in runs), default=4)
     print(f"{'test':<{width}}  runs  failures  skips")
     for test in sorted(runs):
