@@ -99,6 +99,9 @@ struct HeldMessage
 };
 
 bool holding = false;
+// Until Qt's platform has started, a fatal message from Qt means it found no display to start
+// on; after that, it is a fault of its own.
+bool platformStarting = false;
 QtMessageHandler previousHandler = nullptr;
 std::mutex heldMutex;
 std::vector<HeldMessage> held;
@@ -133,10 +136,18 @@ QByteArray StopHoldingRaw()
     std::_Exit(EXIT_FAILURE);
 }
 
+// Qt's own words for a fault, in one line.
+QString OneLine(const QString &text)
+{
+    const QString line = text.simplified();
+    return line.isEmpty() ? QStringLiteral("Qt ended the start without saying why.") : line;
+}
+
 void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        EndStart(NoDisplay(UnreachableDisplay(StopHoldingRaw())));
+        EndStart(platformStarting ? NoDisplay(UnreachableDisplay(StopHoldingRaw()))
+                                  : OneLine(text));
     }
     const std::lock_guard lock(heldMutex);
     held.push_back({type, QByteArray(context.category), text});
@@ -211,6 +222,7 @@ void HoldStartMessages()
 {
     previousHandler = qInstallMessageHandler(&HoldMessage);
     holding = true;
+    platformStarting = true;
     std::fflush(stderr);
     rawFile = std::tmpfile();
     if (rawFile) {
@@ -221,6 +233,7 @@ void HoldStartMessages()
 
 void PassOnPlatformOutput()
 {
+    platformStarting = false;
     const QByteArray raw = StopHoldingRaw();
     std::fwrite(raw.constData(), 1, raw.size(), stderr);
 }

@@ -16,10 +16,12 @@ void SkipHopelessBusLaunch();
 
 // Holds Qt's messages and standard error back while the application object is made: a display
 // that is set but cannot be reached, or refuses the program, is then reported in one line, and
-// the program exits with status 1.
+// the program exits with status 1. A fatal message from Qt once the platform has started, as the
+// window is built, is told in Qt's own words, in one line, with the same status.
 void HoldStartMessages();
 
-// Passes on what the platform wrote to standard error as it started; Qt's messages stay held.
+// Passes on what the platform wrote to standard error as it started, which it has; Qt's messages
+// stay held.
 void PassOnPlatformOutput();
 
 // Passes on the messages held since HoldStartMessages(), once the window is up.

@@ -17,9 +17,24 @@ build() {
 build build -DCMAKE_BUILD_TYPE=Debug
 build build-asan -DCMAKE_BUILD_TYPE=Debug -DOMSEL_SANITIZE=ON
 
+# Runs a build's tests. A test that did not run, or skipped a case, fails the run as one that
+# failed does: what was not tested has not passed.
+run_tests() {
+    local dir=$1 log status
+    log=$(mktemp)
+    ctest --test-dir "$dir" --output-on-failure | tee "$log"
+    status=${PIPESTATUS[0]}
+    if grep -q "^The following tests did not run:" "$log"; then
+        echo "test.sh: tests in $dir skipped a case or did not run (listed above): not a pass" >&2
+        status=1
+    fi
+    rm -f "$log"
+    return "$status"
+}
+
 status=0
 echo "== Tests =="
-ctest --test-dir build --output-on-failure || status=1
+run_tests build || status=1
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
-ctest --test-dir build-asan --output-on-failure || status=1
+run_tests build-asan || status=1
 exit $status

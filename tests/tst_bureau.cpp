@@ -5,6 +5,7 @@
 // afresh; its path comes in OMSEL_PROGRAM.
 
 #include "GameScreen.h"
+#include "HeldProgram.h"
 #include "Referee.h"
 #include "ScreenGame.h"
 #include "TypingWindow.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -243,11 +245,12 @@ private slots:
     void destroyedWindowEndsTheProgram();
 
 private:
-    // Plays a game to the last move, made by xdotool steps.
-    QString PlayToTheLastMove(const QStringList &lastSteps);
+    // Plays a game to the last move, made by xdotool steps, after the test's own step if any.
+    QString PlayToTheLastMove(const QStringList &lastSteps,
+                              const ScreenGame::Step &justBefore = {});
     // Makes the winning move and goes to the other program while the token falls, then finds
-    // the box that opens meanwhile. Sets late when the switch came after the box had opened.
-    QString WinWhileAway(XWindow &box, bool *late);
+    // the box that opens meanwhile.
+    QString WinWhileAway(XWindow &box);
     // What the program wrote on its error output since it was last asked.
     QString NewErrorOutput();
 
@@ -315,7 +318,8 @@ void TestBureau::cleanup()
     }
 }
 
-QString TestBureau::PlayToTheLastMove(const QStringList &lastSteps)
+QString TestBureau::PlayToTheLastMove(const QStringList &lastSteps,
+                                      const ScreenGame::Step &justBefore)
 {
     if (QString why = FGame.Start(); !why.isEmpty()) {
         return why;
@@ -325,19 +329,25 @@ QString TestBureau::PlayToTheLastMove(const QStringList &lastSteps)
             return why;
         }
     }
-    return FGame.Play(WinningColumn, lastSteps, ScreenGame::Then::Returns);
+    return FGame.Play(WinningColumn, lastSteps, ScreenGame::Then::Returns, justBefore);
 }
 
-QString TestBureau::WinWhileAway(XWindow &box, bool *late)
+// The program is held still from just before the winning click until the window manager names
+// the other program active: the switch comes before the fall ends, however busy the machine.
+QString TestBureau::WinWhileAway(XWindow &box)
 {
     const QString other = QString::number(FOtherWindow.Id());
-    if (QString why = PlayToTheLastMove(Click() << QStringLiteral("windowactivate") << other);
+    std::optional<HeldProgram> held;
+    const auto hold = [&] { return held.emplace(FProgram.processId()).Held(); };
+    if (QString why = PlayToTheLastMove(Click() << QStringLiteral("windowactivate") << other, hold);
         !why.isEmpty()) {
         return why;
     }
-    *late = !XWindow::Named(BoxCaption()).isEmpty();
-    if (*late) {
-        return {};
+    if (QString why = BecomesActive(FOtherWindow); !why.isEmpty()) {
+        return why;
+    }
+    if (QString why = held->Resume(); !why.isEmpty()) {
+        return why;
     }
     if (QString why = box.Find(BoxCaption(), ScreenTimeout); !why.isEmpty()) {
         return why;
@@ -406,13 +416,8 @@ void TestBureau::boxOpensCentredWithItsWholeCaption()
 // types there stays there. Back in the game, the user dismisses the box.
 void TestBureau::boxWaitsWhileTheUserIsInAnotherProgram()
 {
-    const QString other = QString::number(FOtherWindow.Id());
-    X_VERIFY(PlayToTheLastMove(Click() << QStringLiteral("windowactivate") << other));
-    if (!XWindow::Named(BoxCaption()).isEmpty()) {
-        QSKIP("Switching to the other program took longer than the fall");
-    }
     XWindow box;
-    X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
+    X_VERIFY(WinWhileAway(box));
     X_VERIFY(FOtherWindow.Type(QStringLiteral("ok ")));
     X_VERIFY(FOtherWindow.Key(QStringLiteral("Return")));
     QTRY_COMPARE_WITH_TIMEOUT(FOther->Typed(), QStringLiteral("ok \n"), ScreenTimeout);
@@ -445,11 +450,7 @@ void TestBureau::boxWaitsWhileTheUserIsInAnotherProgram()
 void TestBureau::waitingBoxClosedByTheWindowManagerStaysClosed()
 {
     XWindow box;
-    bool late = false;
-    X_VERIFY(WinWhileAway(box, &late));
-    if (late) {
-        QSKIP("Switching to the other program took longer than the fall");
-    }
+    X_VERIFY(WinWhileAway(box));
     X_VERIFY(RunTool(QStringLiteral("wmctrl"),
                      {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(box.Id())}));
     QTRY_VERIFY_WITH_TIMEOUT(XWindow::Named(BoxCaption()).isEmpty(), ScreenTimeout);
@@ -475,11 +476,7 @@ void TestBureau::closingTheWindowWhileTheBoxIsUp()
     QFETCH(bool, away);
     XWindow box;
     if (away) {
-        bool late = false;
-        X_VERIFY(WinWhileAway(box, &late));
-        if (late) {
-            QSKIP("Switching to the other program took longer than the fall");
-        }
+        X_VERIFY(WinWhileAway(box));
     } else {
         X_VERIFY(PlayToTheLastMove(Click()));
         X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
@@ -504,11 +501,7 @@ void TestBureau::closingTheWindowWhileTheBoxIsUp()
 void TestBureau::waitingBoxTakesTheFirstClickOnOk()
 {
     XWindow box;
-    bool late = false;
-    X_VERIFY(WinWhileAway(box, &late));
-    if (late) {
-        QSKIP("Switching to the other program took longer than the fall");
-    }
+    X_VERIFY(WinWhileAway(box));
     X_VERIFY(box.Locate());
     QPoint ok;
     X_VERIFY(FindOkButton(box, &ok));

@@ -12,9 +12,11 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -76,6 +78,36 @@ QString StandardErrorOf(Call call)
     return QString::fromLocal8Bit(file.readAll());
 }
 
+// How a start that ends the process ended: what it wrote to standard error, and its exit status
+// (-1 when a signal ended it). It runs in a child process.
+struct Ending
+{
+    QString said;
+    int status = -1;
+};
+
+template<typename Start>
+Ending EndingOf(Start start)
+{
+    QTemporaryFile file;
+    if (!file.open()) {
+        qFatal("no temporary file for standard error");
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(file.handle(), STDERR_FILENO);
+        start();
+        std::_Exit(EXIT_SUCCESS);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+        return {QStringLiteral("(the start could not be run)"), -1};
+    }
+    file.seek(0);
+    return {QString::fromLocal8Bit(file.readAll()), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
 using Variables = std::map<QByteArray, std::optional<QByteArray>>;
 
 QString NoDisplay(const QString &reason)
@@ -96,6 +128,8 @@ private slots:
     void platformChosenFromTheEnvironment();
     void busLookedForOnlyWhereOneCanBe_data();
     void busLookedForOnlyWhereOneCanBe();
+    void fatalMessageToldForWhatItIs_data();
+    void fatalMessageToldForWhatItIs();
 };
 
 void TestDemarrage::platformChosenFromTheEnvironment_data()
@@ -211,6 +245,44 @@ void TestDemarrage::busLookedForOnlyWhereOneCanBe()
     desktop::SkipHopelessBusLaunch();
 
     QCOMPARE(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS", QStringLiteral("(none)")), address);
+}
+
+void TestDemarrage::fatalMessageToldForWhatItIs_data()
+{
+    QTest::addColumn<bool>("platformStarted");
+    QTest::addColumn<QString>("qtSays");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("as the platform starts")
+            << false << "could not connect to display :9999"
+            << NoDisplay(QStringLiteral("the X display \":9999\" named by DISPLAY cannot be "
+                                        "reached"));
+    QTest::newRow("as the window is built")
+            << true << "QWidget: Cannot create a QWidget without QApplication"
+            << "QWidget: Cannot create a QWidget without QApplication\n";
+    QTest::newRow("in several lines, as the window is built")
+            << true << "The style cannot be loaded:\n  no such plugin\n"
+            << "The style cannot be loaded: no such plugin\n";
+}
+
+// A fatal message from Qt ends the start in one line and with status 1: as the platform starts,
+// it means the display cannot be had; once the platform has started, it is told in Qt's words.
+void TestDemarrage::fatalMessageToldForWhatItIs()
+{
+    QFETCH(bool, platformStarted);
+    QFETCH(QString, qtSays);
+    QFETCH(QString, says);
+    const Environment environment({{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":9999"}});
+
+    const Ending ending = EndingOf([&] {
+        desktop::HoldStartMessages();
+        if (platformStarted) {
+            desktop::PassOnPlatformOutput();
+        }
+        qFatal("%s", qPrintable(qtSays));
+    });
+
+    QCOMPARE(ending.said, says);
+    QCOMPARE(ending.status, 1);
 }
 
 QTEST_GUILESS_MAIN(TestDemarrage)

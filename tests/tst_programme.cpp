@@ -5,6 +5,7 @@
 // screenshots/ in the working directory, named by step.
 
 #include "GameScreen.h"
+#include "HeldProgram.h"
 #include "ScreenGame.h"
 #include "XWindow.h"
 
@@ -27,6 +28,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -434,7 +436,9 @@ void TestProgramme::heldKeysPlayOnceAndLeaveTheBoxOpen()
 }
 
 // Keys pressed, and clicks made where the box then opens, while the winning token falls: the
-// box stays open.
+// box stays open. The program is held still from just before the winning click until every
+// press has reached the X server, so that all of them come before the box, however busy the
+// machine.
 void TestProgramme::pressesDuringTheLastFallLeaveTheBoxOpen()
 {
     QVERIFY(FBoxPlace.isValid());
@@ -450,10 +454,11 @@ void TestProgramme::pressesDuringTheLastFallLeaveTheBoxOpen()
         steps << QStringLiteral("mousemove") << QString::number(x) << QString::number(y)
               << QStringLiteral("click") << QStringLiteral("1");
     }
-    X_VERIFY(FGame.Play(3, steps, ScreenGame::Then::Returns));
-    if (!XWindow::Named(BoxCaption()).isEmpty()) {
-        QSKIP("The presses took longer than the fall, so they may have come on the box");
-    }
+    std::optional<HeldProgram> held;
+    const auto hold = [&] { return held.emplace(FProgram.processId()).Held(); };
+    // xdotool ends once the X server has taken in its steps.
+    X_VERIFY(FGame.Play(3, steps, ScreenGame::Then::Returns, hold));
+    X_VERIFY(held->Resume());
     XWindow box;
     X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
     X_VERIFY(BoxStaysOpen(1500));
@@ -461,7 +466,9 @@ void TestProgramme::pressesDuringTheLastFallLeaveTheBoxOpen()
 }
 
 // The user switches to another window and moves the game's window while the winning token
-// falls: the box still belongs to the game's window and opens centred over its new place.
+// falls: the box still belongs to the game's window and opens centred over its new place. The
+// program is held still from just before the winning click until the window stands at its new
+// place, so that the switch and the move come before the box, however busy the machine.
 void TestProgramme::boxOpensOverTheWindowWhereItIsNow()
 {
     QVERIFY(FBoxPlace.isValid());
@@ -475,15 +482,23 @@ void TestProgramme::boxOpensOverTheWindowWhereItIsNow()
     QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
     const QPoint firstPlace = FWindow.Geometry().topLeft();
     const QPoint moved = firstPlace + QPoint(-150, 200);
+    std::optional<HeldProgram> held;
+    const auto hold = [&] { return held.emplace(FProgram.processId()).Held(); };
     X_VERIFY(FGame.Play(3,
                         {QStringLiteral("click"), QStringLiteral("1"),
                          QStringLiteral("windowfocus"), QString::number(elsewhere.winId()),
                          QStringLiteral("windowmove"), QString::number(FWindow.Id()),
                          QString::number(moved.x()), QString::number(moved.y())},
-                        ScreenGame::Then::Returns));
-    if (!XWindow::Named(BoxCaption()).isEmpty()) {
-        QSKIP("Switching away took longer than the fall");
-    }
+                        ScreenGame::Then::Returns, hold));
+    // The X server handles the steps in turn: once the window stands at its new place, the
+    // keyboard has gone to the other window too.
+    QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return FWindow.Locate().isEmpty() && FWindow.Geometry().topLeft() == moved;
+                     },
+                     ScreenTimeout),
+             "The game's window did not move");
+    X_VERIFY(held->Resume());
     XWindow box;
     X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
     X_VERIFY(FWindow.Find(GameCaption(), ScreenTimeout));

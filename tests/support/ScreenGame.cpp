@@ -76,7 +76,7 @@ QString ScreenGame::Start()
     return {};
 }
 
-QString ScreenGame::Play(int column, const QStringList &steps, Then then)
+QString ScreenGame::Play(int column, const QStringList &steps, Then then, const Step &justBefore)
 {
     const int player = FMoves++ % 2 == 0 ? First : 3 - First;
     const Token token = TokenOf(player);
@@ -106,6 +106,9 @@ QString ScreenGame::Play(int column, const QStringList &steps, Then then)
     // the token was seen landing: this leaves a wide margin.
     while (FSinceLanding.isValid() && FSinceLanding.elapsed() < 300) {
         QTest::qWait(10);
+    }
+    if (QString why = justBefore ? justBefore() : QString(); !why.isEmpty()) {
+        return Reason(QStringLiteral("just before ") + step, why);
     }
     if (QString why = FWindow.Steps(steps); !why.isEmpty()) {
         return why;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The real program as its users know it: its window's caption and size, and the end-of-game box.
 
 // Timeouts are generous: the program may run under AddressSanitizer, several times slower.
@@ -41,10 +43,15 @@ public:
 
     // Starts a game with the pointer over column 0, and reads who moves first there.
     QString Start();
+    // A step of the test's own, taken once the program is ready for the move, just before it:
+    // why it failed, empty when it succeeded.
+    using Step = std::function<QString()>;
+
     // The next move, into a column that is not full, made by xdotool steps: the player to move
     // shows above the column first; as the token falls to the lowest free cell of that column,
     // nothing else changes. Each landing is saved as a screenshot.
-    QString Play(int column, const QStringList &steps, Then then = Then::Lands);
+    QString Play(int column, const QStringList &steps, Then then = Then::Lands,
+                 const Step &justBefore = {});
     QString Play(int column, Then then = Then::Lands)
     {
         return Play(column, {QStringLiteral("click"), QStringLiteral("1")}, then);
