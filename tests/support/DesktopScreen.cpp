@@ -35,32 +35,53 @@ QImage Settled(const QRect &area)
     return shot;
 }
 
+namespace {
+
+// The lowest run of dark ink in the lower half of a shot, a few rows apart from any above it.
+QRect LowestInk(const QImage &shot)
+{
+    QRect ink;
+    for (int y = shot.height() - 1; y >= shot.height() / 2; --y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (qGray(shot.pixel(x, y)) < 64) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+        if (!ink.isEmpty() && y < ink.top() - 2) {
+            break;
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
 QString FindOkButton(XWindow &box, QPoint *ok)
 {
     // The message's second line, under the winner's name.
     const QString line = WinnerMessage(QString()).trimmed();
-    const auto shown = [&](const QImage &shot) {
-        const QImage drawn = DrawnText(line, QGuiApplication::font(), CommonColour(shot));
-        return BestMatch(shot, drawn) <= SameText
-                ? QString()
-                : QStringLiteral("the box does not show \"%1\"").arg(line);
+    // mutter shows the box at its final size before the program has drawn it there: the part
+    // not drawn yet is dark as ink across the box's width, and the button may still show where
+    // it stood at the box's first size. Drawn, the box stays the same from one shot to the next.
+    QImage previous;
+    const auto drawn = [&](const QImage &shot) {
+        const QImage text = DrawnText(line, QGuiApplication::font(), CommonColour(shot));
+        if (BestMatch(shot, text) > SameText) {
+            return QStringLiteral("the box does not show \"%1\"").arg(line);
+        }
+        if (LowestInk(shot).width() > shot.width() / 2) {
+            return QStringLiteral("the box is not drawn in full");
+        }
+        if (std::exchange(previous, shot) != shot) {
+            return QStringLiteral("the box is still being drawn");
+        }
+        return QString();
     };
     QImage shot;
-    if (QString why = box.WaitUntil(shown, &shot); !why.isEmpty()) {
+    if (QString why = box.WaitUntil(drawn, &shot); !why.isEmpty()) {
         return why;
     }
-    QRect caption;
-    for (int y = shot.height() - 1; y >= shot.height() / 2; --y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            if (qGray(shot.pixel(x, y)) < 64) {
-                caption |= QRect(x, y, 1, 1);
-            }
-        }
-        if (!caption.isEmpty() && y < caption.top() - 2) {
-            break;
-        }
-    }
-    *ok = caption.center();
+    *ok = LowestInk(shot).center();
     return {};
 }
 

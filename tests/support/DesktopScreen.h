@@ -18,9 +18,10 @@ QRect TitleBar(const XWindow &window);
 // more than one colour.
 QImage Settled(const QRect &area);
 
-// Where the box shows its OK button, in its client area, once the box is drawn: some window
-// managers (mutter) show a window a while after it is mapped, and until then the screen shows
-// what lies under it. The button's caption is the lowest ink in the box, below the message.
+// Where the box shows its OK button, in its client area, once the box is drawn in full: some
+// window managers (mutter) show a window a while after it is mapped, and until then the screen
+// shows what lies under it, or the box before the program drew it at its size. The button's
+// caption is the lowest ink in the box, below the message.
 QString FindOkButton(XWindow &box, QPoint *ok);
 
 // The caption as the window manager draws it, active, in a title bar wide enough for it: what
