@@ -98,6 +98,7 @@ private slots:
     void windowOffersCaptionAndCloseOnly();
     void windowKeepsItsSize_data();
     void windowKeepsItsSize();
+    void minimisedWindowComesBackWithItsGame();
     void destroyedWindowEndsTheProgram_data();
     void destroyedWindowEndsTheProgram();
 
@@ -458,6 +459,41 @@ void TestBureau::windowKeepsItsSize()
         X_VERIFY(Reason(QStringLiteral("after %1 ms").arg(clock.elapsed()), asBefore()));
         QTest::qWait(50);
     }
+}
+
+// The user minimises the window during a game and brings it back, as from a task bar or after
+// showing the desktop: the board is as it was, the same player moves next, and the game goes on.
+// mutter keeps the window as it is, as the window asks not to be minimised; the others minimise it
+// whatever it asks.
+void TestBureau::minimisedWindowComesBackWithItsGame()
+{
+    X_VERIFY(FGame.Start());
+    for (const int column : {0, 1, 0}) {
+        X_VERIFY(FGame.Play(column));
+    }
+    X_VERIFY(RunTool(QStringLiteral("xdotool"),
+                     {QStringLiteral("windowminimize"), QString::number(FWindow.Id())}));
+    if (qEnvironmentVariable("OMSEL_WINDOW_MANAGER") == QLatin1String("mutter")) {
+        X_VERIFY(WindowManagerCaughtUp(FOtherWindow));
+        QVERIFY2(!FWindow.HasState("_NET_WM_STATE_HIDDEN"), "mutter minimised the window");
+    } else {
+        QTRY_VERIFY2_WITH_TIMEOUT(FWindow.HasState("_NET_WM_STATE_HIDDEN"),
+                                  "The window manager did not minimise the window", ScreenTimeout);
+        X_VERIFY(FWindow.Activate());
+        QTRY_VERIFY2_WITH_TIMEOUT(!FWindow.HasState("_NET_WM_STATE_HIDDEN"),
+                                  "The window did not come back", ScreenTimeout);
+    }
+    // The window manager may place the window anew as it maps it again.
+    const auto asLeft = [this](const QImage &shot) {
+        const QRect was = FWindow.Geometry();
+        if (QString why = FWindow.Locate(); !why.isEmpty() || FWindow.Geometry() != was) {
+            return why.isEmpty() ? QStringLiteral("the window moved") : why;
+        }
+        return Mismatch(ReadGrid(shot), FGame.Shown, Hovering({Token::X, Token::O}));
+    };
+    X_VERIFY(Reason(QStringLiteral("back from minimised"), FWindow.WaitUntil(asLeft)));
+    X_VERIFY(FGame.Play(1));
+    X_VERIFY(FGame.Play(2));
 }
 
 // The game's window destroyed by another program: with no window left, the program ends, and
