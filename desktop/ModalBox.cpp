@@ -2,6 +2,7 @@
 #include "ModalBox.h"
 
 #include "KeyRepeats.h"
+#include "WaitingBox.h"
 #include "WindowSystem.h"
 
 #include <QApplication>
@@ -9,12 +10,9 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QSet>
-#include <QTimer>
 #include <QWindow>
 
-#include <memory>
 #include <optional>
 
 namespace desktop {
@@ -106,80 +104,6 @@ bool TFreshInputOnly::RepeatsHeldKey(int key, bool repeat)
     return true;
 }
 
-// While the user is in another program, the box opens over its owner as the game's modal box
-// but takes no keyboard, and the owner asks for attention. Once the user is back, by
-// the game's window or by a click on the box, the box becomes the active window where it stands:
-// it is shown once, so window managers keep it attached to its window throughout, and a click
-// on its button acts at once.
-class TUserAway : public QObject
-{
-public:
-    explicit TUserAway(QDialog &box) : FBox(box), FBoxLeft(&box)
-    {
-        FBox.setAttribute(Qt::WA_ShowWithoutActivating);
-        FBox.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-        // Made now, for the watches to know it.
-        FBox.winId();
-        // Acted on once Qt has taken in the event that told.
-        FWatch = WhenTheUserIsBack(FBox, [this](quint32 time) {
-            QTimer::singleShot(0, this, [this, time] { Back(time); });
-        });
-        qApp->installEventFilter(this);
-        if (QWidget *owner = FBox.parentWidget()) {
-            AskForAttention(*owner, true);
-        }
-    }
-
-    // The owner may go while the box waits, and take the box with it.
-    ~TUserAway() override
-    {
-        qApp->removeEventFilter(this);
-        if (!FBoxLeft) {
-            return;
-        }
-        FBox.setAttribute(Qt::WA_ShowWithoutActivating, false);
-        TakeKeyboard();
-        if (QWidget *owner = FBox.parentWidget()) {
-            AskForAttention(*owner, false);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->window() == &FBox) {
-            Back(static_cast<QInputEvent *>(event)->timestamp());
-        }
-        return false;
-    }
-
-private:
-    void Back(quint32 time)
-    {
-        if (FBack || !FBox.isVisible()) {
-            return;
-        }
-        FBack = true;
-        TakeKeyboard();
-        GiveKeyboard(FBox, time);
-    }
-
-    // The flag is changed on the box's window alone: changing a widget's flags hides it.
-    void TakeKeyboard()
-    {
-        FBox.overrideWindowFlags(FBox.windowFlags() & ~Qt::WindowDoesNotAcceptFocus);
-        if (QWindow *window = FBox.windowHandle()) {
-            window->setFlags(FBox.windowFlags());
-        }
-    }
-
-    QDialog &FBox;
-    QPointer<QDialog> FBoxLeft;
-    std::unique_ptr<QAbstractNativeEventFilter> FWatch;
-    bool FBack = false;
-};
-
 } // namespace
 
 // Input that came while the program was busy, and the owner's latest place, are taken in before
@@ -193,7 +117,7 @@ void ExecModal(QDialog &box)
     if (WindowDestroyed()) {
         return;
     }
-    std::optional<TUserAway> away;
+    std::optional<TWaitingBox> away;
     if (!ProgramHasKeyboard()) {
         away.emplace(box);
     }

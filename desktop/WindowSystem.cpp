@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QLoggingCategory>
-#include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -131,113 +130,6 @@ bool IsProgramWindow(xcb_window_t window)
     });
 }
 
-// Watches for the user's return while the box waits.
-// The box is offered WM_TAKE_FOCUS only once it is mapped, as some window managers give every new
-// window the keyboard. It is offered it before Qt takes in the map: Qt then asks the window manager
-// to activate the box, as it does any modal window it shows, and a window manager that may neither
-// give the box the keyboard nor ask it to take it gives its frame the keyboard instead (mutter).
-// Some window managers answer Qt's request by asking the box to take the keyboard, though the user
-// is still away. That answer comes before the one to a mark sent after the request through the
-// window manager's own queue: a size change for an unmapped window of the watch's, which the window
-// manager makes in its turn. Only a request to take the keyboard after the mark is back is the
-// user's.
-class TReturnWatch : public QAbstractNativeEventFilter
-{
-public:
-    TReturnWatch(xcb_window_t box, std::function<void(quint32)> back)
-        : FBox(box),
-          FMark(xcb_generate_id(XConnection())),
-          FBack(std::move(back)),
-          FTakeFocus(Atom(XConnection(), "WM_TAKE_FOCUS")),
-          FActiveWindow(Atom(XConnection(), "_NET_ACTIVE_WINDOW"))
-    {
-        xcb_connection_t *connection = XConnection();
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, FMark, screen->root, -1, -1, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
-                          &events);
-        SetTakeFocus(connection, FBox, false);
-    }
-
-    ~TReturnWatch() override
-    {
-        xcb_destroy_window(XConnection(), FMark);
-        SetTakeFocus(XConnection(), FBox, true);
-    }
-
-    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
-    {
-        if (!FBack || type != "xcb_generic_event_t") {
-            return false;
-        }
-        const auto &event = *static_cast<const xcb_generic_event_t *>(message);
-        quint32 time = XCB_CURRENT_TIME;
-        if (IsMapped(event)) {
-            SetTakeFocus(XConnection(), FBox, true);
-            // Qt asks for the activation as it takes in the same event.
-            QTimer::singleShot(0, &FContext, [this] { SendMark(); });
-        } else if (IsMarkBack(event)) {
-            FMarkBack = true;
-        } else if (IsReturn(event, &time)) {
-            std::exchange(FBack, nullptr)(time);
-        }
-        return false;
-    }
-
-private:
-    bool IsMapped(const xcb_generic_event_t &event) const
-    {
-        return (event.response_type & ~0x80) == XCB_MAP_NOTIFY
-                && reinterpret_cast<const xcb_map_notify_event_t &>(event).window == FBox;
-    }
-
-    void SendMark()
-    {
-        const uint32_t width = 2;
-        xcb_configure_window(XConnection(), FMark, XCB_CONFIG_WINDOW_WIDTH, &width);
-        xcb_flush(XConnection());
-    }
-
-    bool IsMarkBack(const xcb_generic_event_t &event) const
-    {
-        return (event.response_type & ~0x80) == XCB_CONFIGURE_NOTIFY
-                && reinterpret_cast<const xcb_configure_notify_event_t &>(event).window == FMark;
-    }
-
-    // The X server gives one of the windows the keyboard, or the window manager makes one the
-    // active one, or asks the box that takes no keyboard to take it, as it does when the user
-    // activates the box's window.
-    bool IsReturn(const xcb_generic_event_t &event, quint32 *time) const
-    {
-        switch (event.response_type & ~0x80) {
-        case XCB_FOCUS_IN:
-            return ProgramHasKeyboard();
-        case XCB_PROPERTY_NOTIFY: {
-            const auto &property = reinterpret_cast<const xcb_property_notify_event_t &>(event);
-            *time = property.time;
-            return property.atom == FActiveWindow && IsProgramWindow(ActiveWindow());
-        }
-        case XCB_CLIENT_MESSAGE: {
-            const auto &client = reinterpret_cast<const xcb_client_message_event_t &>(event);
-            *time = client.data.data32[1];
-            return FMarkBack && client.window == FBox && client.format == 32
-                    && client.data.data32[0] == FTakeFocus;
-        }
-        default:
-            return false;
-        }
-    }
-
-    xcb_window_t FBox;
-    xcb_window_t FMark;
-    bool FMarkBack = false;
-    std::function<void(quint32)> FBack;
-    xcb_atom_t FTakeFocus;
-    xcb_atom_t FActiveWindow;
-    QObject FContext;
-};
-
 // A filter of X events, watching from now until it goes.
 template<typename Filter, typename... Args>
 std::unique_ptr<QAbstractNativeEventFilter> Installed(Args &&...args)
@@ -249,12 +141,97 @@ std::unique_ptr<QAbstractNativeEventFilter> Installed(Args &&...args)
 
 } // namespace
 
-std::unique_ptr<QAbstractNativeEventFilter> WhenTheUserIsBack(const QWidget &box,
-                                                              std::function<void(quint32)> back)
+void OfferTakeFocus(WId window, bool offered)
 {
-    return XConnection()
-            ? Installed<TReturnWatch>(xcb_window_t(box.internalWinId()), std::move(back))
-            : nullptr;
+    if (xcb_connection_t *connection = XConnection()) {
+        SetTakeFocus(connection, xcb_window_t(window), offered);
+    }
+}
+
+// An input-only window out of sight, never mapped, that tells its changes of size.
+WId CreateMark()
+{
+    xcb_connection_t *connection = XConnection();
+    if (!connection) {
+        return 0;
+    }
+    const xcb_window_t mark = xcb_generate_id(connection);
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, mark, screen->root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
+    xcb_flush(connection);
+    return mark;
+}
+
+// A size change of an unmapped window is the window manager's to make: it comes back once the
+// window manager has handled what was sent to it before.
+void SendMark(WId mark)
+{
+    xcb_connection_t *connection = XConnection();
+    if (!connection || !mark) {
+        return;
+    }
+    const uint32_t width = 2;
+    xcb_configure_window(connection, xcb_window_t(mark), XCB_CONFIG_WINDOW_WIDTH, &width);
+    xcb_flush(connection);
+}
+
+void DestroyMark(WId mark)
+{
+    xcb_connection_t *connection = XConnection();
+    if (connection && mark) {
+        xcb_destroy_window(connection, xcb_window_t(mark));
+        xcb_flush(connection);
+    }
+}
+
+TReturnSign ReadReturnSign(const QByteArray &type, const void *message, WId box, WId mark)
+{
+    TReturnSign sign;
+    if (type != "xcb_generic_event_t") {
+        return sign;
+    }
+    const auto &event = *static_cast<const xcb_generic_event_t *>(message);
+    switch (event.response_type & ~0x80) {
+    case XCB_MAP_NOTIFY:
+        if (reinterpret_cast<const xcb_map_notify_event_t &>(event).window == box) {
+            sign.Kind = TReturnSign::BoxMapped;
+        }
+        break;
+    case XCB_CONFIGURE_NOTIFY:
+        if (reinterpret_cast<const xcb_configure_notify_event_t &>(event).window == mark) {
+            sign.Kind = TReturnSign::MarkBack;
+        }
+        break;
+    case XCB_FOCUS_IN:
+        if (ProgramHasKeyboard()) {
+            sign.Kind = TReturnSign::KeyboardToProgram;
+        }
+        break;
+    case XCB_PROPERTY_NOTIFY: {
+        const auto &property = reinterpret_cast<const xcb_property_notify_event_t &>(event);
+        static const xcb_atom_t activeWindow = Atom(XConnection(), "_NET_ACTIVE_WINDOW");
+        if (property.atom == activeWindow && IsProgramWindow(ActiveWindow())) {
+            sign.Kind = TReturnSign::ProgramActive;
+            sign.Time = property.time;
+        }
+        break;
+    }
+    case XCB_CLIENT_MESSAGE: {
+        const auto &client = reinterpret_cast<const xcb_client_message_event_t &>(event);
+        static const xcb_atom_t takeFocus = Atom(XConnection(), "WM_TAKE_FOCUS");
+        if (client.window == box && client.format == 32 && client.data.data32[0] == takeFocus) {
+            sign.Kind = TReturnSign::TakeFocusAsked;
+            sign.Time = client.data.data32[1];
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return sign;
 }
 
 void AskForAttention(const QWidget &window, bool ask)

@@ -4,7 +4,6 @@
 #include <QAbstractNativeEventFilter>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 namespace desktop {
@@ -25,15 +24,30 @@ bool WindowDestroyed();
 // later; the X server knows at once.
 bool ProgramHasKeyboard();
 
-// Calls back, once, as the event that tells comes in, with its time on the X server (or
-// XCB_CURRENT_TIME), when the user comes back to the program from another one: when the X server
-// gives one of the program's windows the keyboard, or the window manager makes one of them the
-// active one or asks the box, which takes no keyboard yet, to take it. Qt tells none of these while
-// a modal box that takes no keyboard is open. The box, made but not yet shown, is not asked to take
-// the keyboard before it is on screen and the window manager has answered the activation Qt asks
-// for. Never elsewhere than on X; the watch lasts as long as the filter returned.
-std::unique_ptr<QAbstractNativeEventFilter> WhenTheUserIsBack(const QWidget &box,
-                                                              std::function<void(quint32)> back);
+// What an X event tells a box that waits for the user, with the X server's time of it when it
+// tells one (XCB_CURRENT_TIME otherwise): the box mapped; a mark window's change back from the
+// window manager; the X server giving one of the program's windows the keyboard; the window
+// manager making one of them the active one, or asking the box to take the keyboard
+// (WM_TAKE_FOCUS). Qt tells none of these while a modal box that takes no keyboard is open.
+// Elsewhere than on X, nothing.
+struct TReturnSign
+{
+    enum EKind { None, BoxMapped, MarkBack, KeyboardToProgram, ProgramActive, TakeFocusAsked };
+    EKind Kind = None;
+    quint32 Time = 0;
+};
+TReturnSign ReadReturnSign(const QByteArray &type, const void *message, WId box, WId mark);
+
+// Whether the window takes part in WM_TAKE_FOCUS, by which a window manager asks a window that
+// takes no keyboard to take it.
+void OfferTakeFocus(WId window, bool offered);
+
+// A window of the program's own, never shown, whose change of size the window manager makes in
+// its turn: sent after other requests, it comes back once the window manager has handled them.
+// None elsewhere than on X.
+WId CreateMark();
+void SendMark(WId mark);
+void DestroyMark(WId mark);
 
 // Gives the window the keyboard, as a program does when the window manager asks it to, or when
 // it has the keyboard already: time is the X server's time of what asked for it, the current

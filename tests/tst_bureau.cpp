@@ -4,6 +4,7 @@
 // program, the test's own window that keeps what is typed into it. Each test starts the program
 // afresh; its path comes in OMSEL_PROGRAM.
 
+#include "DesktopScreen.h"
 #include "GameScreen.h"
 #include "HeldProgram.h"
 #include "Referee.h"
@@ -37,31 +38,6 @@ QStringList Click()
     return {QStringLiteral("click"), QStringLiteral("1")};
 }
 
-// The frame's band above the client area, where the window manager shows the caption.
-QRect TitleBar(const XWindow &window)
-{
-    const QRect frame = window.Frame();
-    return {frame.topLeft(), QPoint(frame.right(), window.Geometry().top() - 1)};
-}
-
-// The screen in an area once the window manager has drawn it: two shots in a row alike, of
-// more than one colour.
-QImage Settled(const QRect &area)
-{
-    QImage last;
-    QImage shot;
-    const bool settled = QTest::qWaitFor(
-            [&] {
-                last = std::exchange(shot, XWindow::Screen(area));
-                return shot == last && PixelsOtherThan(shot, shot.rect(), CommonColour(shot)) > 0;
-            },
-            ScreenTimeout);
-    if (!settled) {
-        qWarning("The screen did not settle");
-    }
-    return shot;
-}
-
 // Why a box is not the game's modal box, as window managers that attach such boxes to their
 // window need it: modal, and transient for the window. Empty when it is.
 QString ModalFor(const XWindow &box, const XWindow &window)
@@ -73,38 +49,6 @@ QString ModalFor(const XWindow &box, const XWindow &window)
     if (owner != QList<quint32> {window.Id()}) {
         return QStringLiteral("the box is not transient for the game's window");
     }
-    return {};
-}
-
-// Where the box shows its OK button, in its client area, once the box is drawn: some window
-// managers (mutter) show a window a while after it is mapped, and until then the screen shows
-// what lies under it. The button's caption is the lowest ink in the box, below the message.
-QString FindOkButton(XWindow &box, QPoint *ok)
-{
-    // The message's second line, under the winner's name.
-    const QString line = WinnerMessage(QString()).trimmed();
-    const auto shown = [&](const QImage &shot) {
-        const QImage drawn = DrawnText(line, QGuiApplication::font(), CommonColour(shot));
-        return BestMatch(shot, drawn) <= SameText
-                ? QString()
-                : QStringLiteral("the box does not show \"%1\"").arg(line);
-    };
-    QImage shot;
-    if (QString why = box.WaitUntil(shown, &shot); !why.isEmpty()) {
-        return why;
-    }
-    QRect caption;
-    for (int y = shot.height() - 1; y >= shot.height() / 2; --y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            if (qGray(shot.pixel(x, y)) < 64) {
-                caption |= QRect(x, y, 1, 1);
-            }
-        }
-        if (!caption.isEmpty() && y < caption.top() - 2) {
-            break;
-        }
-    }
-    *ok = caption.center();
     return {};
 }
 
@@ -138,90 +82,6 @@ QString WindowManagerCaughtUp(const XWindow &marked)
     return {};
 }
 
-// The caption as the window manager draws it, active, in a title bar wide enough for it: what
-// a caption drawn with it and one drawn empty differ by, in its own title bar. A caption centred
-// in a title bar of an odd width is drawn half a pixel off one centred in an even width, and its
-// letters are smoothed otherwise: the window is as wide as asked.
-QString DrawnCaption(const QString &caption, int width, QImage *drawn)
-{
-    TypingWindow reference(caption);
-    reference.resize(width, 60);
-    reference.show();
-    XWindow window;
-    if (!QTest::qWaitForWindowExposed(&reference)) {
-        return QStringLiteral("the reference window did not show");
-    }
-    window.SetId(xcb_window_t(reference.winId()));
-    const auto titleBar = [&](QImage *shot) {
-        if (QString why = window.Activate(); !why.isEmpty()) {
-            return why;
-        }
-        if (QString why = window.Locate(); !why.isEmpty()) {
-            return why;
-        }
-        // Some window managers (mutter) draw a window a while after it is mapped, active and
-        // placed: until then the screen shows what was under it.
-        const auto blank = [](const QImage &page) {
-            return PixelsOtherThan(page, page.rect(), TypingWindow::Page) == 0
-                    ? QString()
-                    : QStringLiteral("the reference window is not drawn on the screen");
-        };
-        if (QString why = window.WaitUntil(blank); !why.isEmpty()) {
-            return why;
-        }
-        *shot = Settled(TitleBar(window));
-        return QString();
-    };
-    QImage named;
-    QImage unnamed;
-    if (QString why = titleBar(&named); !why.isEmpty()) {
-        return why;
-    }
-    // Blank rather than empty: a window manager may show the program's name in
-    // place of an empty caption.
-    reference.setTitle(QStringLiteral("\u00a0"));
-    if (QString why = titleBar(&unnamed); !why.isEmpty()) {
-        return why;
-    }
-    // The caption is the run of changed columns about the middle; a title bar's rounded corners
-    // may change by a pixel against what is under them.
-    QList<int> changed;
-    for (int x = 0; x < named.width(); ++x) {
-        for (int y = 0; y < named.height(); ++y) {
-            if (named.pixel(x, y) != unnamed.pixel(x, y)) {
-                changed.append(x);
-                break;
-            }
-        }
-    }
-    if (changed.isEmpty()) {
-        return QStringLiteral("the window manager draws no caption");
-    }
-    const int middle = named.width() / 2;
-    const auto nearest = std::min_element(changed.begin(), changed.end(), [&](int a, int b) {
-        return qAbs(a - middle) < qAbs(b - middle);
-    });
-    const int gap = named.height() / 2;
-    auto first = nearest;
-    while (first != changed.begin() && *first - *(first - 1) <= gap) {
-        --first;
-    }
-    auto last = nearest;
-    while (last + 1 != changed.end() && *(last + 1) - *last <= gap) {
-        ++last;
-    }
-    QRect text;
-    for (int y = 0; y < named.height(); ++y) {
-        for (int x = *first; x <= *last; ++x) {
-            if (named.pixel(x, y) != unnamed.pixel(x, y)) {
-                text |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    *drawn = named.copy(text);
-    return {};
-}
-
 } // namespace
 
 class TestBureau : public QObject
@@ -241,6 +101,7 @@ private slots:
     void windowOffersCaptionAndCloseOnly();
     void windowKeepsItsSize_data();
     void windowKeepsItsSize();
+    void minimisedWindowComesBackWithItsGame();
     void destroyedWindowEndsTheProgram_data();
     void destroyedWindowEndsTheProgram();
 
@@ -592,6 +453,41 @@ void TestBureau::windowKeepsItsSize()
         X_VERIFY(Reason(QStringLiteral("after %1 ms").arg(clock.elapsed()), asBefore()));
         QTest::qWait(50);
     }
+}
+
+// The user minimises the window during a game and brings it back, as from a task bar or after
+// showing the desktop: the board is as it was, the same player moves next, and the game goes on.
+// mutter keeps the window as it is, as the window asks not to be minimised; the others minimise it
+// whatever it asks.
+void TestBureau::minimisedWindowComesBackWithItsGame()
+{
+    X_VERIFY(FGame.Start());
+    for (const int column : {0, 1, 0}) {
+        X_VERIFY(FGame.Play(column));
+    }
+    X_VERIFY(RunTool(QStringLiteral("xdotool"),
+                     {QStringLiteral("windowminimize"), QString::number(FWindow.Id())}));
+    if (qEnvironmentVariable("OMSEL_WINDOW_MANAGER") == QLatin1String("mutter")) {
+        X_VERIFY(WindowManagerCaughtUp(FOtherWindow));
+        QVERIFY2(!FWindow.HasState("_NET_WM_STATE_HIDDEN"), "mutter minimised the window");
+    } else {
+        QTRY_VERIFY2_WITH_TIMEOUT(FWindow.HasState("_NET_WM_STATE_HIDDEN"),
+                                  "The window manager did not minimise the window", ScreenTimeout);
+        X_VERIFY(FWindow.Activate());
+        QTRY_VERIFY2_WITH_TIMEOUT(!FWindow.HasState("_NET_WM_STATE_HIDDEN"),
+                                  "The window did not come back", ScreenTimeout);
+    }
+    // The window manager may place the window anew as it maps it again.
+    const auto asLeft = [this](const QImage &shot) {
+        const QRect was = FWindow.Geometry();
+        if (QString why = FWindow.Locate(); !why.isEmpty() || FWindow.Geometry() != was) {
+            return why.isEmpty() ? QStringLiteral("the window moved") : why;
+        }
+        return Mismatch(ReadGrid(shot), FGame.Shown, Hovering({Token::X, Token::O}));
+    };
+    X_VERIFY(Reason(QStringLiteral("back from minimised"), FWindow.WaitUntil(asLeft)));
+    X_VERIFY(FGame.Play(1));
+    X_VERIFY(FGame.Play(2));
 }
 
 // The game's window destroyed by another program: with no window left, the program ends, and
