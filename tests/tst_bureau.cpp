@@ -320,6 +320,9 @@ void TestBureau::waitingBoxClosedByTheWindowManagerStaysClosed()
     X_VERIFY(FWindow.Activate());
     X_VERIFY(FGame.Start());
     QVERIFY2(XWindow::Named(BoxCaption()).isEmpty(), "The box came back");
+    // The board is painted into the window itself, as before the box: painted through X windows
+    // of their own, its panels could keep the last game's tokens on screen.
+    QCOMPARE(FWindow.ChildWindows(), 0);
 }
 
 // The user closes the game's window by its title bar while the box is up, waiting or not: the

@@ -100,6 +100,10 @@ TApplication::TApplication(int &argc, char **argv, std::span<const desktop::TIco
     : QApplication(argc, argv)
 {
     desktop::PassOnPlatformOutput();
+    // A box's own X window, which the waiting box asks for, must not give its owner's panels X
+    // windows of their own as well: painted through them, under a compositing window manager, the
+    // board could keep the last game's tokens on screen.
+    setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     setStyle(desktop::NewStyle());
     setPalette(ClassicPalette());
     setWindowIcon(desktop::IconOf(icon));

@@ -262,6 +262,30 @@ QList<quint32> XWindow::Property(const char *name, const char *type) const
     return ReadProperty(c, FId, name, type);
 }
 
+int XWindow::ChildWindows() const
+{
+    const XcbConnection connection(xcb_connect(nullptr, nullptr));
+    xcb_connection_t *c = connection.get();
+    if (xcb_connection_has_error(c)) {
+        return -1;
+    }
+    const XcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, FId), nullptr), &std::free);
+    if (!tree) {
+        return -1;
+    }
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    int mapped = 0;
+    for (int child = 0; child < xcb_query_tree_children_length(tree.get()); ++child) {
+        const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[child]),
+                                                nullptr),
+                &std::free);
+        mapped += attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED ? 1 : 0;
+    }
+    return mapped;
+}
+
 bool XWindow::HasState(const char *state) const
 {
     const XcbConnection connection(xcb_connect(nullptr, nullptr));

@@ -81,6 +81,10 @@ public:
     QString SendCloseRequest();
     // A property of the window as 32-bit values, of the given type (an atom's name).
     QList<quint32> Property(const char *name, const char *type) const;
+    // How many X windows of its own the window shows: none while its program paints every widget
+    // into the window itself (Qt keeps an unmapped one of its own there); -1 when the X server
+    // cannot say.
+    int ChildWindows() const;
     // Whether the window manager's state of the window includes this one (_NET_WM_STATE_...).
     bool HasState(const char *state) const;
     // What the window manager offers to do with the window, as it lists it: "CLOSE",
