@@ -67,16 +67,11 @@ std::vector<TAlignement> Alignements(const TCases &Cases, TCase Dernier)
     return alignements;
 }
 
-bool FormeUneLigne(const TCases &Cases, TCase Dernier)
-{
-    return !Alignements(Cases, Dernier).empty();
-}
-
 // Only lines through the last token can have been completed by it; a line completed by the last
 // token of all is a win.
 int TesterFin(const TCases &Cases, TCase Dernier, int JoueurCourant, int PionsRestants)
 {
-    if (FormeUneLigne(Cases, Dernier)) {
+    if (!Alignements(Cases, Dernier).empty()) {
         return JoueurCourant;
     }
     return PionsRestants == 0 ? -1 : 0;

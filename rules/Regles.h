@@ -39,10 +39,6 @@ inline constexpr std::array<TDirection, 8> Directions {
 // The row where a token dropped into the column lands, -1 when the column is full.
 int LigneLibre(const TCases &Cases, int Colonne);
 
-// Whether the token in this cell is part of a line of four or more of its own, across, down or
-// diagonally.
-bool FormeUneLigne(const TCases &Cases, TCase Dernier);
-
 // A line of four or more of one player's tokens, whole, from one end to the other.
 using TAlignement = std::vector<TCase>;
 
