@@ -97,6 +97,7 @@ private slots:
     void closingTheWindowWhileTheBoxIsUp_data();
     void closingTheWindowWhileTheBoxIsUp();
     void waitingBoxTakesTheFirstClickOnOk();
+    void waitingBoxComesBackOnAClick();
     void windowOffersCaptionAndCloseOnly();
     void windowKeepsItsSize_data();
     void windowKeepsItsSize();
@@ -374,6 +375,23 @@ void TestBureau::waitingBoxTakesTheFirstClickOnOk()
                               "The box is still there after a click on OK", ScreenTimeout);
     X_VERIFY(FGame.Start());
     QVERIFY2(XWindow::Named(BoxCaption()).isEmpty(), "The box came back");
+}
+
+// Back from another program, the user clicks the waiting box beside its button, as on any window
+// to go back to it: the box takes the keyboard, and Return answers it. Where the window manager
+// does nothing on a click, the box comes back by its own doing.
+void TestBureau::waitingBoxComesBackOnAClick()
+{
+    XWindow box;
+    X_VERIFY(WinWhileAway(box));
+    X_VERIFY(box.Locate());
+    // The box's top left corner, away from its message and its button.
+    X_VERIFY(box.ClickAt(QPoint(4, 4)));
+    X_VERIFY(BecomesActive(box));
+    X_VERIFY(box.Key(QStringLiteral("Return")));
+    QTRY_VERIFY2_WITH_TIMEOUT(XWindow::Named(BoxCaption()).isEmpty(),
+                              "The box is still there after Return", ScreenTimeout);
+    X_VERIFY(FGame.Start());
 }
 
 // The window's frame offers what a fixed dialog frame offers under every window manager: its
