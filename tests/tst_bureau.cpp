@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -166,8 +167,12 @@ void TestBureau::init()
 void TestBureau::cleanup()
 {
     if (QTest::currentTestFailed()) {
-        FWindow.Save(XWindow::Screen(QGuiApplication::primaryScreen()->geometry()),
-                     QStringLiteral("failure"));
+        QScreen *screen = QGuiApplication::primaryScreen();
+        FWindow.Save(XWindow::Screen(screen->geometry()), QStringLiteral("failure"));
+        // What the window itself holds on the X server, apart from what a compositing window
+        // manager shows of it.
+        FWindow.Save(screen->grabWindow(FWindow.Id()).toImage(),
+                     QStringLiteral("failure-window-itself"));
     }
     if (FProgram.state() != QProcess::NotRunning) {
         FProgram.kill();
