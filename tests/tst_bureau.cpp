@@ -167,12 +167,9 @@ void TestBureau::init()
 void TestBureau::cleanup()
 {
     if (QTest::currentTestFailed()) {
-        QScreen *screen = QGuiApplication::primaryScreen();
-        FWindow.Save(XWindow::Screen(screen->geometry()), QStringLiteral("failure"));
-        // What the window itself holds on the X server, apart from what a compositing window
-        // manager shows of it.
-        FWindow.Save(screen->grabWindow(FWindow.Id()).toImage(),
-                     QStringLiteral("failure-window-itself"));
+        FWindow.Save(XWindow::Screen(QGuiApplication::primaryScreen()->geometry()),
+                     QStringLiteral("failure"));
+        FWindow.Save(FWindow.Contents(), QStringLiteral("failure-window-itself"));
     }
     if (FProgram.state() != QProcess::NotRunning) {
         FProgram.kill();

@@ -165,6 +165,34 @@ QString XWindow::Locate()
     return FGeometry.isValid() ? QString() : QStringLiteral("the window has no size");
 }
 
+// A window of the screen's depth is read at 32 bits a pixel, each line padded to 32 bits.
+QImage XWindow::Contents() const
+{
+    const XcbConnection connection(xcb_connect(nullptr, nullptr));
+    xcb_connection_t *c = connection.get();
+    if (xcb_connection_has_error(c)) {
+        return {};
+    }
+    const XcbReply<xcb_get_geometry_reply_t> size(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, FId), nullptr), &std::free);
+    if (!size || size->depth != 24) {
+        return {};
+    }
+    const XcbReply<xcb_get_image_reply_t> image(
+            xcb_get_image_reply(c,
+                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, FId, 0, 0, size->width,
+                                              size->height, ~0U),
+                                nullptr),
+            &std::free);
+    const qsizetype lineBytes = qsizetype(size->width) * 4;
+    if (!image || xcb_get_image_data_length(image.get()) < lineBytes * size->height) {
+        return {};
+    }
+    return QImage(xcb_get_image_data(image.get()), size->width, size->height, lineBytes,
+                  QImage::Format_RGB32)
+            .copy();
+}
+
 QRect XWindow::Frame() const
 {
     const QList<quint32> extents = Property("_NET_FRAME_EXTENTS", "CARDINAL");

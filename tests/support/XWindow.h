@@ -93,6 +93,9 @@ public:
 
     // The window's client area on the screen.
     QImage Shot() const { return Screen(FGeometry); }
+    // What the window itself holds on the X server, apart from what a compositing window
+    // manager shows of it; null when the X server cannot say.
+    QImage Contents() const;
     // Takes shots until the goal is met; fails after the timeout, at once when a shot breaks
     // the invariant, and once Gone() tells why the window's program cannot go on.
     QString WaitUntil(const Check &goal, QImage *last = nullptr, const Check &invariant = {},
