@@ -68,50 +68,26 @@ if [[ -z $bus ]]; then
                                                 --print-address=1 --print-pid=1)
     [[ -n $bus_pid ]] || { echo "with-window-manager.sh: no session bus started" >&2; exit 2; }
 fi
-# Waits until the X server in DISPLAY answers; fails after 30 s.
-display_answers() {
-    local tries
-    for ((tries = 0; tries < 300; tries++)); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+env "${own[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" "${start[@]}" >"$settings/log" 2>&1 &
+manager_pid=$!
 
-# Starts the window manager and waits until it names itself on the root window, as one that
-# follows the desktop's conventions does once it manages the screen; fails when it ends first
-# or after 30 s.
-start_manager() {
-    env "${own[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" "${start[@]}" >"$settings/log" 2>&1 &
-    manager_pid=$!
-    local tries
-    for ((tries = 0; tries < 300; tries++)); do
-        kill -0 "$manager_pid" 2>/dev/null || return 1
-        wmctrl -m 2>/dev/null | grep -qix "name: $name" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-if ! display_answers; then
-    echo "with-window-manager.sh: the X server in $DISPLAY does not answer" >&2
-    exit 2
-fi
-# A window manager that ended at once is started once more, as a session would; its first
-# output is shown, so that a fault of its own stays in sight.
-if ! start_manager; then
-    if kill -0 "$manager_pid" 2>/dev/null || ! display_answers; then
-        echo "with-window-manager.sh: $name did not start managing $DISPLAY within 30 s:" >&2
-        cat "$settings/log" >&2
-        exit 2
+# A window manager that follows the desktop's conventions names itself on the root window once
+# it manages the screen.
+ready=false
+for ((tries = 0; tries < 300; tries++)); do
+    if ! kill -0 "$manager_pid" 2>/dev/null; then
+        break
     fi
-    echo "with-window-manager.sh: $name ended before managing $DISPLAY; started again. It said:" >&2
+    if wmctrl -m 2>/dev/null | grep -qix "name: $name"; then
+        ready=true
+        break
+    fi
+    sleep 0.1
+done
+if ! $ready; then
+    echo "with-window-manager.sh: $name did not start managing $DISPLAY within 30 s:" >&2
     cat "$settings/log" >&2
-    if ! start_manager; then
-        echo "with-window-manager.sh: $name did not start managing $DISPLAY again:" >&2
-        cat "$settings/log" >&2
-        exit 2
-    fi
+    exit 2
 fi
 
 "$@"
