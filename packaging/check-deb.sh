@@ -166,7 +166,7 @@ show_window='
     kill "$pid"
     wait "$pid"
     exit $shown'
-if ! env -u QT_QPA_PLATFORM xvfb-run -a --server-args="-screen 0 1280x1024x24" \
+if ! env -u QT_QPA_PLATFORM xvfb-run -a --server-args="-screen 0 1280x1024x24 -noreset" \
     bash -c "$show_window" show_window "$program" "$title"; then
     fail "no window captioned '$title' within 60 s of starting $program"
 fi

@@ -61,7 +61,7 @@ play() {
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-env -u QT_QPA_PLATFORM xvfb-run -a --server-args="-screen 0 1024x768x24" \
+env -u QT_QPA_PLATFORM xvfb-run -a --server-args="-screen 0 1024x768x24 -noreset" \
     bash -c "set -euo pipefail; $(declare -f play); play \"\$@\"" play "$program" "$tmp/shot.png"
 mkdir -p docs
 convert "$tmp/shot.png" -strip docs/screenshot.png

@@ -10,8 +10,10 @@
 #   after a delay longer than any test waits, and to do nothing on a click in an inactive window
 #   (choices of KDE's settings). A window that comes back to the user on a click there does so
 #   by its own doing.
-# Compose it with the other parts of a session, e.g.:
-#   xvfb-run --auto-servernum dbus-run-session -- with-window-manager.sh xfwm4 my-test
+# Compose it with the other parts of a session, on an X server that does not reset once its last
+# client has gone (kwin connects twice as it starts, and may find none in between), e.g.:
+#   xvfb-run --auto-servernum --server-args=-noreset dbus-run-session -- \
+#       with-window-manager.sh xfwm4 my-test
 set -uo pipefail
 usage="usage: with-window-manager.sh xfwm4|openbox|mutter|kwin|kwin-follows-pointer COMMAND \
 [ARGUMENT...]"
