@@ -118,7 +118,7 @@ void ExecModal(QDialog &box)
         return;
     }
     std::optional<TWaitingBox> away;
-    if (!ProgramHasKeyboard()) {
+    if (waiting::UserAway(KeyboardHolder())) {
         away.emplace(box);
     }
     freshInputOnly.Open();

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "WaitingSteps.h"
+#include "WindowSystem.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QObject>
-#include <QWidget>
+
+#include <optional>
 
 class QDialog;
 
@@ -14,6 +18,9 @@ namespace desktop {
 // back, by the game's window or by a click on the box, the box becomes the active window where
 // it stands: it is shown once, so window managers keep it attached to its window throughout, and
 // a click on its button acts at once. Lasts while the box is open.
+//
+// What the box does is decided by waiting::Step(); this object turns what the X server and Qt
+// tell into its signs, and carries out its actions.
 class TWaitingBox : public QObject, public QAbstractNativeEventFilter
 {
 public:
@@ -26,24 +33,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class EState {
-        // Not yet on screen, or the window manager has not yet answered the activation Qt asks
-        // for as it shows a modal box: a request to take the keyboard is that answer.
-        NotYetOnScreen,
-        // On screen, without the keyboard, until the user comes back.
-        WaitingForTheUser,
-        // The user came back: the box takes the keyboard as any box does.
-        Back,
-        // The box went with its owner's window.
-        Gone,
-    };
-
-    void Back(quint32 time);
-    void TakeKeyboard();
+    // The sign an X event gives, if any; asks the X server what the event alone does not tell.
+    std::optional<waiting::ESign> SignOf(const TWindowEvent &event) const;
+    void Take(waiting::ESign sign, quint32 time = 0);
+    void AcceptKeyboard();
 
     QDialog &FBox;
-    EState FState = EState::NotYetOnScreen;
-    WId FMark;
+    waiting::EState FState = waiting::EState::NotMapped;
+    TWindowManagerMark FMark;
+    // The X server's time of the sign that told the user's return.
+    quint32 FReturnTime = 0;
 };
 
 } // namespace desktop

@@ -60,62 +60,104 @@ private:
     WId FWindow;
 };
 
-xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
+xcb_window_t Root(xcb_connection_t *connection)
 {
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(
-                    connection,
-                    xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-                    nullptr),
-            &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// The atoms the program names, interned once, in one round trip, on the program's one
+// connection.
+struct TAtoms
+{
+    xcb_atom_t WmProtocols;
+    xcb_atom_t WmTakeFocus;
+    xcb_atom_t NetActiveWindow;
+    xcb_atom_t NetWmState;
+    xcb_atom_t NetWmStateDemandsAttention;
+};
+
+TAtoms Interned(xcb_connection_t *connection)
+{
+    const char *const names[] = {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "_NET_ACTIVE_WINDOW",
+                                 "_NET_WM_STATE", "_NET_WM_STATE_DEMANDS_ATTENTION"};
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        cookies[i] = xcb_intern_atom(connection, 0, uint16_t(std::strlen(names[i])), names[i]);
+    }
+    xcb_atom_t atoms[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+                xcb_intern_atom_reply(connection, cookies[i], nullptr), &std::free);
+        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4]};
+}
+
+const TAtoms &Atoms(xcb_connection_t *connection)
+{
+    static const TAtoms atoms = Interned(connection);
+    return atoms;
+}
+
+// Whether the X server is XWayland, which names no window as having the keyboard while a window
+// of the Wayland desktop has it.
+bool OnXWayland(xcb_connection_t *connection)
+{
+    static const bool xwayland = [connection] {
+        const char name[] = "XWAYLAND";
+        const std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
+                xcb_query_extension_reply(connection,
+                                          xcb_query_extension(connection, sizeof name - 1, name),
+                                          nullptr),
+                &std::free);
+        return reply && reply->present;
+    }();
+    return xwayland;
 }
 
 void SendToWindowManager(xcb_connection_t *connection, const xcb_client_message_event_t &event)
 {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_send_event(connection, 0, root,
+    xcb_send_event(connection, 0, Root(connection),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&event));
     xcb_flush(connection);
 }
 
+using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+
+PropertyReply Property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
+                       xcb_atom_t type)
+{
+    return PropertyReply(
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 0, window, property, type, 0, 64),
+                                   nullptr),
+            &std::free);
+}
+
 void SetTakeFocus(xcb_connection_t *connection, xcb_window_t window, bool offered)
 {
-    const xcb_atom_t protocolsAtom = Atom(connection, "WM_PROTOCOLS");
-    const xcb_atom_t takeFocus = Atom(connection, "WM_TAKE_FOCUS");
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(
-                    connection,
-                    xcb_get_property(connection, 0, window, protocolsAtom, XCB_ATOM_ATOM, 0, 64),
-                    nullptr),
-            &std::free);
+    const TAtoms &atoms = Atoms(connection);
+    const PropertyReply reply = Property(connection, window, atoms.WmProtocols, XCB_ATOM_ATOM);
     if (!reply || reply->format != 32) {
         return;
     }
     const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
     QList<xcb_atom_t> protocols(values, values + xcb_get_property_value_length(reply.get()) / 4);
-    protocols.removeAll(takeFocus);
+    protocols.removeAll(atoms.WmTakeFocus);
     if (offered) {
-        protocols.append(takeFocus);
+        protocols.append(atoms.WmTakeFocus);
     }
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, protocolsAtom, XCB_ATOM_ATOM, 32,
-                        uint32_t(protocols.size()), protocols.constData());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atoms.WmProtocols, XCB_ATOM_ATOM,
+                        32, uint32_t(protocols.size()), protocols.constData());
     xcb_flush(connection);
 }
 
 // The window the window manager shows as active.
-xcb_window_t ActiveWindow()
+xcb_window_t ActiveWindow(xcb_connection_t *connection)
 {
-    xcb_connection_t *connection = XConnection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(connection,
-                                   xcb_get_property(connection, 0, root,
-                                                    Atom(connection, "_NET_ACTIVE_WINDOW"),
-                                                    XCB_ATOM_WINDOW, 0, 1),
-                                   nullptr),
-            &std::free);
+    const PropertyReply reply = Property(connection, Root(connection),
+                                         Atoms(connection).NetActiveWindow, XCB_ATOM_WINDOW);
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
         return XCB_WINDOW_NONE;
     }
@@ -149,89 +191,78 @@ void OfferTakeFocus(WId window, bool offered)
 }
 
 // An input-only window out of sight, never mapped, that tells its changes of size.
-WId CreateMark()
+TWindowManagerMark::TWindowManagerMark() : FWindow(0)
 {
     xcb_connection_t *connection = XConnection();
     if (!connection) {
-        return 0;
+        return;
     }
     const xcb_window_t mark = xcb_generate_id(connection);
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, mark, screen->root, -1, -1, 1, 1, 0,
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, mark, Root(connection), -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                       &events);
     xcb_flush(connection);
-    return mark;
+    FWindow = mark;
 }
 
-// A size change of an unmapped window is the window manager's to make: it comes back once the
-// window manager has handled what was sent to it before.
-void SendMark(WId mark)
+TWindowManagerMark::~TWindowManagerMark()
 {
     xcb_connection_t *connection = XConnection();
-    if (!connection || !mark) {
-        return;
-    }
-    const uint32_t width = 2;
-    xcb_configure_window(connection, xcb_window_t(mark), XCB_CONFIG_WINDOW_WIDTH, &width);
-    xcb_flush(connection);
-}
-
-void DestroyMark(WId mark)
-{
-    xcb_connection_t *connection = XConnection();
-    if (connection && mark) {
-        xcb_destroy_window(connection, xcb_window_t(mark));
+    if (connection && FWindow) {
+        xcb_destroy_window(connection, xcb_window_t(FWindow));
         xcb_flush(connection);
     }
 }
 
-TReturnSign ReadReturnSign(const QByteArray &type, const void *message, WId box, WId mark)
+// A size change of an unmapped window is the window manager's to make: it comes back once the
+// window manager has handled what was sent to it before.
+void TWindowManagerMark::Send()
 {
-    TReturnSign sign;
-    if (type != "xcb_generic_event_t") {
-        return sign;
+    xcb_connection_t *connection = XConnection();
+    if (!connection || !FWindow) {
+        return;
+    }
+    const uint32_t width = 2;
+    xcb_configure_window(connection, xcb_window_t(FWindow), XCB_CONFIG_WINDOW_WIDTH, &width);
+    xcb_flush(connection);
+}
+
+TWindowEvent ReadWindowEvent(const QByteArray &type, const void *message)
+{
+    xcb_connection_t *connection = XConnection();
+    if (type != "xcb_generic_event_t" || !connection) {
+        return {};
     }
     const auto &event = *static_cast<const xcb_generic_event_t *>(message);
     switch (event.response_type & ~0x80) {
     case XCB_MAP_NOTIFY:
-        if (reinterpret_cast<const xcb_map_notify_event_t &>(event).window == box) {
-            sign.Kind = TReturnSign::BoxMapped;
-        }
-        break;
+        return {TWindowEvent::Mapped,
+                reinterpret_cast<const xcb_map_notify_event_t &>(event).window, XCB_CURRENT_TIME};
     case XCB_CONFIGURE_NOTIFY:
-        if (reinterpret_cast<const xcb_configure_notify_event_t &>(event).window == mark) {
-            sign.Kind = TReturnSign::MarkBack;
-        }
-        break;
+        return {TWindowEvent::Resized,
+                reinterpret_cast<const xcb_configure_notify_event_t &>(event).window,
+                XCB_CURRENT_TIME};
     case XCB_FOCUS_IN:
-        if (ProgramHasKeyboard()) {
-            sign.Kind = TReturnSign::KeyboardToProgram;
-        }
-        break;
+        return {TWindowEvent::KeyboardIn,
+                reinterpret_cast<const xcb_focus_in_event_t &>(event).event, XCB_CURRENT_TIME};
     case XCB_PROPERTY_NOTIFY: {
         const auto &property = reinterpret_cast<const xcb_property_notify_event_t &>(event);
-        static const xcb_atom_t activeWindow = Atom(XConnection(), "_NET_ACTIVE_WINDOW");
-        if (property.atom == activeWindow && IsProgramWindow(ActiveWindow())) {
-            sign.Kind = TReturnSign::ProgramActive;
-            sign.Time = property.time;
+        if (property.atom == Atoms(connection).NetActiveWindow) {
+            return {TWindowEvent::ActiveWindowChanged, property.window, property.time};
         }
-        break;
+        return {};
     }
     case XCB_CLIENT_MESSAGE: {
         const auto &client = reinterpret_cast<const xcb_client_message_event_t &>(event);
-        static const xcb_atom_t takeFocus = Atom(XConnection(), "WM_TAKE_FOCUS");
-        if (client.window == box && client.format == 32 && client.data.data32[0] == takeFocus) {
-            sign.Kind = TReturnSign::TakeFocusAsked;
-            sign.Time = client.data.data32[1];
+        if (client.format == 32 && client.data.data32[0] == Atoms(connection).WmTakeFocus) {
+            return {TWindowEvent::TakeFocusAsked, client.window, client.data.data32[1]};
         }
-        break;
+        return {};
     }
     default:
-        break;
+        return {};
     }
-    return sign;
 }
 
 void AskForAttention(const QWidget &window, bool ask)
@@ -243,13 +274,14 @@ void AskForAttention(const QWidget &window, bool ask)
     constexpr uint32_t remove = 0;
     constexpr uint32_t add = 1;
     constexpr uint32_t fromAnApplication = 1;
+    const TAtoms &atoms = Atoms(connection);
     xcb_client_message_event_t event {};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = xcb_window_t(window.internalWinId());
-    event.type = Atom(connection, "_NET_WM_STATE");
+    event.type = atoms.NetWmState;
     event.data.data32[0] = ask ? add : remove;
-    event.data.data32[1] = Atom(connection, "_NET_WM_STATE_DEMANDS_ATTENTION");
+    event.data.data32[1] = atoms.NetWmStateDemandsAttention;
     event.data.data32[3] = fromAnApplication;
     SendToWindowManager(connection, event);
 }
@@ -275,21 +307,33 @@ bool WindowDestroyed()
     return destroyed;
 }
 
-// Without a window manager the keyboard often follows the pointer, and the X server names no
-// window that has it: the program's windows may have it then, as elsewhere than on X.
-bool ProgramHasKeyboard()
+waiting::EKeyboardHolder KeyboardHolder()
 {
+    using waiting::EKeyboardHolder;
     xcb_connection_t *connection = XConnection();
     if (!connection) {
-        return true;
+        return EKeyboardHolder::ProgramWindow;
     }
     const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
             xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr),
             &std::free);
-    if (!reply || reply->focus == XCB_NONE || reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT) {
-        return true;
+    if (!reply) {
+        return EKeyboardHolder::ProgramWindow;
     }
-    return IsProgramWindow(reply->focus);
+    if (reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT) {
+        return EKeyboardHolder::FollowsPointer;
+    }
+    if (reply->focus == XCB_NONE) {
+        return OnXWayland(connection) ? EKeyboardHolder::WaylandWindow : EKeyboardHolder::NoWindow;
+    }
+    return IsProgramWindow(reply->focus) ? EKeyboardHolder::ProgramWindow
+                                         : EKeyboardHolder::OtherWindow;
+}
+
+bool ProgramWindowActive()
+{
+    xcb_connection_t *connection = XConnection();
+    return !connection || IsProgramWindow(ActiveWindow(connection));
 }
 
 } // namespace desktop
