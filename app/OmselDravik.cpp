@@ -8,13 +8,14 @@
 
 int main(int argc, char *argv[])
 {
-    if (!vcl::TApplication::Initialize()) {
+    desktop::TStartup Start;
+    if (!vcl::TApplication::Initialize(Start)) {
         return EXIT_FAILURE;
     }
     // The game has no command line: Qt's own options, such as -display and -platform, are not
     // taken either, so that the display variables alone choose where the window shows.
     int programNameOnly = std::min(argc, 1);
-    vcl::TApplication Application(programNameOnly, argv, ProgramIcon);
+    vcl::TApplication Application(Start, programNameOnly, argv, ProgramIcon);
     Application.CreateForm<TFMain>();
     return Application.Run();
 }

@@ -87,70 +87,15 @@ QString Unfit(const QString &platform)
     return {};
 }
 
-// Qt reports a platform it cannot open in several lines and aborts, and the X libraries write a
-// server's refusal straight to standard error. So, until the window is up, Qt's messages are held
-// back, and while the platform starts, standard error is too: a failure then becomes one line
-// and exit status 1, and the messages of a start that succeeds are passed on afterwards.
-struct HeldMessage
-{
-    QtMsgType type;
-    QByteArray category;
-    QString text;
-};
-
-bool holding = false;
-// Until Qt's platform has started, a fatal message from Qt means it found no display to start
-// on; after that, it is a fault of its own.
-bool platformStarting = false;
-QtMessageHandler previousHandler = nullptr;
-std::mutex heldMutex;
-std::vector<HeldMessage> held;
-// Where standard error goes while the platform starts, and the real one meanwhile.
-std::FILE *rawFile = nullptr;
-int realStderr = -1;
-
-// Gives standard error back, with what was written to it meanwhile.
-QByteArray StopHoldingRaw()
-{
-    if (!rawFile) {
-        return {};
-    }
-    std::fflush(stderr);
-    dup2(realStderr, STDERR_FILENO);
-    close(realStderr);
-    QByteArray raw;
-    std::rewind(rawFile);
-    char buffer[4096];
-    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, rawFile)) {
-        raw.append(buffer, qsizetype(count));
-    }
-    std::fclose(std::exchange(rawFile, nullptr));
-    return raw;
-}
-
-// Ends a start that cannot show the window, in one line and with exit status 1.
-[[noreturn]] void EndStart(const QString &line)
-{
-    StopHoldingRaw();
-    Report(line);
-    std::_Exit(EXIT_FAILURE);
-}
+// The start that holds Qt's messages, which Qt's message handler, a plain function, reaches
+// through this.
+TStartup *holdingStart = nullptr;
 
 // Qt's own words for a fault, in one line.
 QString OneLine(const QString &text)
 {
     const QString line = text.simplified();
     return line.isEmpty() ? QStringLiteral("Qt ended the start without saying why.") : line;
-}
-
-void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (type == QtFatalMsg) {
-        EndStart(platformStarting ? NoDisplay(UnreachableDisplay(StopHoldingRaw()))
-                                  : OneLine(text));
-    }
-    const std::lock_guard lock(heldMutex);
-    held.push_back({type, QByteArray(context.category), text});
 }
 
 // Whether the fonts found draw the Latin letters: where none does, every letter shows as the
@@ -218,51 +163,115 @@ void SkipHopelessBusLaunch()
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
-void HoldStartMessages()
+TStartup::~TStartup()
 {
-    previousHandler = qInstallMessageHandler(&HoldMessage);
-    holding = true;
-    platformStarting = true;
-    std::fflush(stderr);
-    rawFile = std::tmpfile();
-    if (rawFile) {
-        realStderr = dup(STDERR_FILENO);
-        dup2(fileno(rawFile), STDERR_FILENO);
+    ReleaseMessages();
+    if (holdingStart == this) {
+        holdingStart = nullptr;
     }
 }
 
-void PassOnPlatformOutput()
+void TStartup::HoldMessages()
 {
-    platformStarting = false;
+    if (FPhase != TPhase::NotHolding || holdingStart) {
+        return;
+    }
+    holdingStart = this;
+    FPhase = TPhase::PlatformStarting;
+    FPreviousHandler = qInstallMessageHandler(&HoldMessage);
+    std::fflush(stderr);
+    FRawFile = std::tmpfile();
+    if (FRawFile) {
+        FRealStderr = dup(STDERR_FILENO);
+        dup2(fileno(FRawFile), STDERR_FILENO);
+    }
+}
+
+void TStartup::PassOnPlatformOutput()
+{
+    if (FPhase != TPhase::PlatformStarting) {
+        return;
+    }
+    FPhase = TPhase::WindowBeingBuilt;
     const QByteArray raw = StopHoldingRaw();
     std::fwrite(raw.constData(), 1, raw.size(), stderr);
 }
 
-void ReleaseStartMessages()
-{
-    PassOnPlatformOutput();
-    if (!std::exchange(holding, false)) {
-        return;
-    }
-    qInstallMessageHandler(previousHandler);
-    const std::lock_guard lock(heldMutex);
-    for (const HeldMessage &message : held) {
-        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        previousHandler(message.type, context, message.text);
-    }
-    held.clear();
-}
-
-void EndUnlessTheWindowCanShow()
+void TStartup::EndUnlessTheWindowCanShow()
 {
     if (!QGuiApplication::primaryScreen()) {
-        EndStart(NoDisplay(QStringLiteral("the platform \"%1\" finds no screen")
-                                   .arg(QGuiApplication::platformName())));
+        End(NoDisplay(QStringLiteral("the platform \"%1\" finds no screen")
+                              .arg(QGuiApplication::platformName())));
     }
     if (!FontsDrawLetters()) {
-        EndStart(QStringLiteral("No font to show the window's text: fontconfig finds none that "
-                                "draws the Latin letters."));
+        End(QStringLiteral("No font to show the window's text: fontconfig finds none that draws "
+                           "the Latin letters."));
     }
+}
+
+void TStartup::ReleaseMessages()
+{
+    PassOnPlatformOutput();
+    if (FPhase != TPhase::WindowBeingBuilt) {
+        return;
+    }
+    qInstallMessageHandler(FPreviousHandler);
+    const std::lock_guard lock(FHeldMutex);
+    FPhase = TPhase::Released;
+    for (const THeldMessage &message : FHeld) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        FPreviousHandler(message.type, context, message.text);
+    }
+    FHeld.clear();
+}
+
+void TStartup::HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    holdingStart->Hold(type, context, text);
+}
+
+// Until Qt's platform has started, a fatal message from Qt means it found no display to start
+// on; after that, it is a fault of its own. A message from another thread may still come here
+// as the messages are released: it goes its usual way.
+void TStartup::Hold(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg && FPhase != TPhase::Released) {
+        End(FPhase == TPhase::PlatformStarting ? NoDisplay(UnreachableDisplay(StopHoldingRaw()))
+                                               : OneLine(text));
+    }
+    const std::lock_guard lock(FHeldMutex);
+    if (FPhase == TPhase::Released) {
+        FPreviousHandler(type, context, text);
+        return;
+    }
+    FHeld.push_back({type, QByteArray(context.category), text});
+}
+
+// Gives standard error back, with what was written to it meanwhile.
+QByteArray TStartup::StopHoldingRaw()
+{
+    if (!FRawFile) {
+        return {};
+    }
+    std::fflush(stderr);
+    dup2(FRealStderr, STDERR_FILENO);
+    close(FRealStderr);
+    QByteArray raw;
+    std::rewind(FRawFile);
+    char buffer[4096];
+    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, FRawFile)) {
+        raw.append(buffer, qsizetype(count));
+    }
+    std::fclose(std::exchange(FRawFile, nullptr));
+    return raw;
+}
+
+// Ends a start that cannot show the window, in one line and with exit status 1.
+void TStartup::End(const QString &line)
+{
+    StopHoldingRaw();
+    Report(line);
+    std::_Exit(EXIT_FAILURE);
 }
 
 } // namespace desktop

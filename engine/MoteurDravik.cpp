@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MoteurDravik.h"
 
+#include "Grille.h"
+
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
 #include "words/Paroles.h"
@@ -22,6 +24,32 @@ QString Qui(const TJoueur &joueur)
 Regles::TCase CaseDe(QPoint Position)
 {
     return {Position.x(), Position.y()};
+}
+
+// The token a cell of the grid shows, from its text; 0 for none.
+int PionAffiche(const QString &Texte)
+{
+    for (const int numero : {1, 2}) {
+        if (Texte == TexteDuPion(numero)) {
+            return numero;
+        }
+    }
+    return 0;
+}
+
+// How assistive technology names a cell of the grid: by the token it shows, in the board's
+// terms.
+QString NomDeCellule(int col, int row, const QString &Texte, bool Marque)
+{
+    const int ligne = Grille::LigneDuPlateau(row);
+    const int pion = PionAffiche(Texte);
+    return ligne == Grille::LigneDeLacher ? Paroles::NomDeLacher(col, pion)
+                                          : Paroles::NomDeCase({col, ligne}, pion, Marque);
+}
+
+QString NomDeRangee(int row)
+{
+    return Paroles::NomDeRangee(Grille::LigneDuPlateau(row));
 }
 
 } // namespace
@@ -71,8 +99,8 @@ TPlateau::TPlateau(vcl::TPanel &Panel, vcl::TStringGrid &Grille)
     : FPanel(Panel), FGrille(Grille), FJoueurs {TJoueur(*this), TJoueur(*this)}
 {
     FGrille.SetSelection(vcl::TGridRect {-1, -1, -1, -1});
-    FGrille.SetAccessibleCellName(&Paroles::NomDeCase);
-    FGrille.SetAccessibleRowName(&Paroles::NomDeRangee);
+    FGrille.SetAccessibleCellName(&NomDeCellule);
+    FGrille.SetAccessibleRowName(&NomDeRangee);
 }
 
 void TPlateau::NouvellePartie(const QString &Nom1, const QString &Nom2, int Premier)
@@ -106,7 +134,9 @@ void TPlateau::JouerCoup()
     }
     // The end is told before the end-of-game box opens, which a screen reader shows only by its
     // button.
-    const int fin = TesterFin();
+    const std::vector<Regles::TAlignement> alignements
+            = Regles::Alignements(FCases, CaseDe(FDernierCoup));
+    const int fin = Regles::TesterFin(alignements, FJoueurCourant, PionsRestants());
     if (fin == 0) {
         FJoueurCourant = Regles::JoueurSuivant(FJoueurCourant);
         FGrille.Announce(Paroles::CoupEtTour(Qui(joueur), CaseDe(FDernierCoup),
@@ -115,7 +145,7 @@ void TPlateau::JouerCoup()
         FGrille.Announce(Paroles::CoupNul(Qui(joueur), CaseDe(FDernierCoup)));
         FinPartie(QStringLiteral("PARTIE NULLE !"));
     } else {
-        const std::vector<Regles::TAlignement> alignements = MarquerAlignements();
+        MarquerAlignements(alignements);
         FGrille.Announce(Paroles::CoupGagnant(Qui(joueur), CaseDe(FDernierCoup), alignements));
         FinPartie(Joueur(fin).Nom() + QStringLiteral("\r\nis the winner !"));
     }
@@ -123,16 +153,13 @@ void TPlateau::JouerCoup()
 
 // The lines' cells show as won on the board, and say so to assistive technology, until the
 // grid is cleared for a new game.
-std::vector<Regles::TAlignement> TPlateau::MarquerAlignements()
+void TPlateau::MarquerAlignements(const std::vector<Regles::TAlignement> &Alignements)
 {
-    std::vector<Regles::TAlignement> alignements
-            = Regles::Alignements(FCases, CaseDe(FDernierCoup));
-    for (const Regles::TAlignement &alignement : alignements) {
+    for (const Regles::TAlignement &alignement : Alignements) {
         for (const Regles::TCase &cellule : alignement) {
-            FGrille.SetMarked(cellule.X, cellule.Y + 1, true);
+            FGrille.SetMarked(cellule.X, Grille::LigneDeGrille(cellule.Y), true);
         }
     }
-    return alignements;
 }
 
 void TPlateau::RefuserCoupHorsPartie() const
@@ -165,7 +192,7 @@ void TPlateau::AnnoncerTour() const
 // as before the press.
 void TPlateau::AnnulerCoup(TJoueur &Joueur, QPoint CoupPrecedent)
 {
-    for (int ligne = -1; ligne <= FDernierCoup.y(); ++ligne) {
+    for (int ligne = Grille::LigneDeLacher; ligne <= FDernierCoup.y(); ++ligne) {
         AfficherPion(0, QPoint(FDernierCoup.x(), ligne));
     }
     Joueur.Reprendre();
@@ -174,8 +201,12 @@ void TPlateau::AnnulerCoup(TJoueur &Joueur, QPoint CoupPrecedent)
 
 int TPlateau::TesterFin() const
 {
-    return Regles::TesterFin(FCases, CaseDe(FDernierCoup), FJoueurCourant,
-                             Joueur(1).PionsRestants() + Joueur(2).PionsRestants());
+    return Regles::TesterFin(FCases, CaseDe(FDernierCoup), FJoueurCourant, PionsRestants());
+}
+
+int TPlateau::PionsRestants() const
+{
+    return Joueur(1).PionsRestants() + Joueur(2).PionsRestants();
 }
 
 void TPlateau::FinPartie(const QString &Message)
@@ -186,7 +217,7 @@ void TPlateau::FinPartie(const QString &Message)
 
 void TPlateau::AfficherPion(int Numero, QPoint Position)
 {
-    FGrille.SetCells(Position.x(), Position.y() + 1, TexteDuPion(Numero));
+    FGrille.SetCells(Position.x(), Grille::LigneDeGrille(Position.y()), TexteDuPion(Numero));
 }
 
 // Each step is put on screen before the thread sleeps; no event is handled until the token has
@@ -201,10 +232,10 @@ void TPlateau::AnimerChute(int Numero, int Colonne, int Ligne)
         vcl::Sleep(int(
                 std::max(echeance - vcl::MonotonicNow(), std::chrono::milliseconds(0)).count()));
     };
-    AfficherPion(Numero, QPoint(Colonne, -1));
+    AfficherPion(Numero, QPoint(Colonne, Grille::LigneDeLacher));
     FPanel.Refresh();
     attendreEtape();
-    for (int l = -1; l < Ligne; ++l) {
+    for (int l = Grille::LigneDeLacher; l < Ligne; ++l) {
         attendreEtape();
         AfficherPion(0, QPoint(Colonne, l));
         AfficherPion(Numero, QPoint(Colonne, l + 1));

@@ -44,7 +44,8 @@ private:
 
 // The board of 7 columns by 6 rows and its two players, played by the rules and shown in a 7 by 7
 // string grid whose top row is the drop row. Columns count from 0 on the left, rows from 0 at the
-// top; row -1 is the drop row. A cell holds a token number, 0 when empty.
+// top; row -1 is the drop row (Grille.h places each row in the grid). A cell holds a token
+// number, 0 when empty.
 class TPlateau
 {
 public:
@@ -101,7 +102,9 @@ private:
     friend class TJoueur;
 
     int &CaseRef(int Colonne, int Ligne);
-    std::vector<Regles::TAlignement> MarquerAlignements();
+    // Both players' tokens left to play.
+    int PionsRestants() const;
+    void MarquerAlignements(const std::vector<Regles::TAlignement> &Alignements);
     void AnnulerCoup(TJoueur &Joueur, QPoint CoupPrecedent);
     void EffacerGrille();
 

@@ -67,11 +67,17 @@ std::vector<TAlignement> Alignements(const TCases &Cases, TCase Dernier)
     return alignements;
 }
 
-// Only lines through the last token can have been completed by it; a line completed by the last
-// token of all is a win.
+// Only lines through the last token can have been completed by it.
 int TesterFin(const TCases &Cases, TCase Dernier, int JoueurCourant, int PionsRestants)
 {
-    if (!Alignements(Cases, Dernier).empty()) {
+    return TesterFin(Alignements(Cases, Dernier), JoueurCourant, PionsRestants);
+}
+
+// A line completed by the last token of all is a win.
+int TesterFin(const std::vector<TAlignement> &AlignementsDuDernier, int JoueurCourant,
+              int PionsRestants)
+{
+    if (!AlignementsDuDernier.empty()) {
         return JoueurCourant;
     }
     return PionsRestants == 0 ? -1 : 0;

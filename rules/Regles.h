@@ -50,6 +50,9 @@ std::vector<TAlignement> Alignements(const TCases &Cases, TCase Dernier);
 // line of four or more, -1 when it was the last token left to play (a draw), 0 when the game goes
 // on.
 int TesterFin(const TCases &Cases, TCase Dernier, int JoueurCourant, int PionsRestants);
+// The same from the lines through the last token, as Alignements() finds them.
+int TesterFin(const std::vector<TAlignement> &AlignementsDuDernier, int JoueurCourant,
+              int PionsRestants);
 
 // The player to move after this one: 1 after 2, 2 after 1.
 constexpr int JoueurSuivant(int Joueur)

@@ -58,22 +58,33 @@ void TestAffichage::tokenTexts_data()
     QTest::addColumn<QPoint>("position");
     QTest::addColumn<QPoint>("cell");
     QTest::addColumn<QString>("text");
-    QTest::newRow("X in the drop row") << 1 << QPoint(2, -1) << QPoint(2, 0) << " X";
-    QTest::newRow("O in the bottom row") << 2 << QPoint(0, 5) << QPoint(0, 6) << " O";
-    QTest::newRow("0 clears") << 0 << QPoint(6, 0) << QPoint(6, 1) << "";
-    QTest::newRow("any other number clears") << 3 << QPoint(6, 0) << QPoint(6, 1) << "";
+    QTest::addColumn<QString>("name");
+    QTest::newRow("X in the drop row") << 1 << QPoint(2, -1) << QPoint(2, 0) << " X"
+                                       << QStringLiteral("colonne 3 : X à lâcher");
+    QTest::newRow("O in the bottom row") << 2 << QPoint(0, 5) << QPoint(0, 6) << " O"
+                                         << "O c1 r1";
+    QTest::newRow("X in the top row") << 1 << QPoint(4, 0) << QPoint(4, 1) << " X"
+                                      << "X c5 r6";
+    QTest::newRow("0 clears") << 0 << QPoint(6, 0) << QPoint(6, 1) << ""
+                              << "vide c7 r6";
+    QTest::newRow("any other number clears") << 3 << QPoint(6, 0) << QPoint(6, 1) << ""
+                                             << "vide c7 r6";
 }
 
+// Each board row, and the drop row above it, shows in its own row of the grid, whose cells are
+// named by that row.
 void TestAffichage::tokenTexts()
 {
     QFETCH(int, numero);
     QFETCH(QPoint, position);
     QFETCH(QPoint, cell);
     QFETCH(QString, text);
+    QFETCH(QString, name);
     ShownBoard board;
     board.Grille->SetCells(cell.x(), cell.y(), QStringLiteral(" O"));
     board.Plateau.AfficherPion(numero, position);
     QCOMPARE(board.Grille->Cells(cell.x(), cell.y()), text);
+    QCOMPARE(board.Grille->AccessibleCellName(cell.x(), cell.y()), name);
 }
 
 void TestAffichage::noCellSelectedOnceTheBoardExists()

@@ -110,6 +110,20 @@ Ending EndingOf(Start start)
 
 using Variables = std::map<QByteArray, std::optional<QByteArray>>;
 
+// A message handler that writes each message in one line on standard error, as Qt's own does,
+// with its kind before it.
+void WriteMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    const char *kind = type == QtWarningMsg ? "warning" : type == QtInfoMsg ? "info" : "other";
+    std::fprintf(stderr, "%s: %s\n", kind, qPrintable(text));
+}
+
+// What the X libraries write straight to standard error.
+void WriteRaw(const char *line)
+{
+    std::fprintf(stderr, "%s\n", line);
+}
+
 QString NoDisplay(const QString &reason)
 {
     return QStringLiteral("No display to show the window on: %1.\n").arg(reason);
@@ -130,6 +144,8 @@ private slots:
     void busLookedForOnlyWhereOneCanBe();
     void fatalMessageToldForWhatItIs_data();
     void fatalMessageToldForWhatItIs();
+    void messagesPassedOnOnceTheWindowIsUp_data();
+    void messagesPassedOnOnceTheWindowIsUp();
 };
 
 void TestDemarrage::platformChosenFromTheEnvironment_data()
@@ -274,15 +290,63 @@ void TestDemarrage::fatalMessageToldForWhatItIs()
     const Environment environment({{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":9999"}});
 
     const Ending ending = EndingOf([&] {
-        desktop::HoldStartMessages();
+        desktop::TStartup start;
+        start.HoldMessages();
         if (platformStarted) {
-            desktop::PassOnPlatformOutput();
+            start.PassOnPlatformOutput();
         }
         qFatal("%s", qPrintable(qtSays));
     });
 
     QCOMPARE(ending.said, says);
     QCOMPARE(ending.status, 1);
+}
+
+void TestDemarrage::messagesPassedOnOnceTheWindowIsUp_data()
+{
+    QTest::addColumn<bool>("windowUp");
+    QTest::addColumn<QString>("says");
+    const QString held = QStringLiteral("X libraries, as the platform starts\n"
+                                        "X libraries, as the window is built\n");
+    const QString fromQt = QStringLiteral("warning: Qt, as the platform starts\n"
+                                          "info: Qt, as the window is built\n");
+    const QString after = QStringLiteral("warning: Qt, after the start\n");
+    QTest::newRow("the window up")
+            << true << held + fromQt + QStringLiteral("X libraries, the window up\n") + after;
+    QTest::newRow("the start given up")
+            << false << held + QStringLiteral("X libraries, the start given up\n") + fromQt + after;
+}
+
+// A start that succeeds loses none of its messages: what the X libraries write as the platform
+// starts is passed on once it has started, Qt's messages once the window is up, or the start
+// given up, each in the order it came.
+void TestDemarrage::messagesPassedOnOnceTheWindowIsUp()
+{
+    QFETCH(bool, windowUp);
+    QFETCH(QString, says);
+
+    const Ending ending = EndingOf([windowUp] {
+        qInstallMessageHandler(&WriteMessage);
+        {
+            desktop::TStartup start;
+            start.HoldMessages();
+            qWarning("Qt, as the platform starts");
+            WriteRaw("X libraries, as the platform starts");
+            start.PassOnPlatformOutput();
+            WriteRaw("X libraries, as the window is built");
+            qInfo("Qt, as the window is built");
+            if (windowUp) {
+                start.ReleaseMessages();
+                WriteRaw("X libraries, the window up");
+            } else {
+                WriteRaw("X libraries, the start given up");
+            }
+        }
+        qWarning("Qt, after the start");
+    });
+
+    QCOMPARE(ending.said, says);
+    QCOMPARE(ending.status, 0);
 }
 
 QTEST_GUILESS_MAIN(TestDemarrage)

@@ -32,6 +32,7 @@ private slots:
     void namesAreToldAsTyped();
     void cellsOfTheLineSaySo_data();
     void cellsOfTheLineSaySo();
+    void dropRowTellsTheTokenAboutToDrop();
     void boardIsRead_data();
     void boardIsRead();
 };
@@ -94,24 +95,29 @@ void TestParoles::namesAreToldAsTyped()
 
 void TestParoles::cellsOfTheLineSaySo_data()
 {
-    QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("ligne");
+    QTest::addColumn<int>("pion");
     QTest::addColumn<bool>("won");
     QTest::addColumn<QString>("name");
-    QTest::newRow("won") << 6 << QStringLiteral(" X") << true << QStringLiteral("X c1 r1, gagnant");
-    QTest::newRow("not won") << 6 << QStringLiteral(" O") << false << QStringLiteral("O c1 r1");
-    QTest::newRow("empty, top row") << 1 << QString() << false << QStringLiteral("vide c1 r6");
-    QTest::newRow("drop row") << 0 << QStringLiteral(" O") << false
-                              << QStringLiteral("colonne 1 : O à lâcher");
+    QTest::newRow("won") << 5 << 1 << true << QStringLiteral("X c1 r1, gagnant");
+    QTest::newRow("not won") << 5 << 2 << false << QStringLiteral("O c1 r1");
+    QTest::newRow("empty, top row") << 0 << 0 << false << QStringLiteral("vide c1 r6");
 }
 
 void TestParoles::cellsOfTheLineSaySo()
 {
-    QFETCH(int, row);
-    QFETCH(QString, text);
+    QFETCH(int, ligne);
+    QFETCH(int, pion);
     QFETCH(bool, won);
     QFETCH(QString, name);
-    QCOMPARE(Paroles::NomDeCase(0, row, text, won), name);
+    QCOMPARE(Paroles::NomDeCase({0, ligne}, pion, won), name);
+}
+
+// Above the board, a column's cell tells the token about to be dropped there.
+void TestParoles::dropRowTellsTheTokenAboutToDrop()
+{
+    QCOMPARE(Paroles::NomDeLacher(0, 2), QStringLiteral("colonne 1 : O à lâcher"));
+    QCOMPARE(Paroles::NomDeLacher(6, 0), QStringLiteral("colonne 7"));
 }
 
 void TestParoles::boardIsRead_data()

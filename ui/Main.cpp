@@ -4,6 +4,8 @@
 #include "Disposition.h"
 #include "ui/Version.h"
 
+#include "engine/Grille.h"
+
 #include "vcl/Graphics.h"
 #include "vcl/Guard.h"
 #include "vcl/SysUtils.h"
@@ -187,7 +189,7 @@ void TFMain::TimerTimer(QObject *Sender)
         Timer->SetEnabled(false);
         return;
     }
-    const QPoint dessus(FPlateau->Colonne(), -1);
+    const QPoint dessus(FPlateau->Colonne(), Grille::LigneDeLacher);
     if (Timer->Tag() == 0 && Sender) {
         FPlateau->AfficherPion(FPlateau->JoueurCourant(), dessus);
         Timer->SetTag(1);

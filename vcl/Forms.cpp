@@ -85,21 +85,33 @@ void TForm::KeepOnScreen()
     }
 }
 
-bool TApplication::Initialize()
+bool TApplication::Initialize(desktop::TStartup &start)
 {
     desktop::IgnoreDesktopSettings();
     if (!desktop::ChoosePlatform()) {
         return false;
     }
     desktop::SkipHopelessBusLaunch();
-    desktop::HoldStartMessages();
+    start.HoldMessages();
     return true;
 }
 
 TApplication::TApplication(int &argc, char **argv, std::span<const desktop::TIconImage> icon)
     : QApplication(argc, argv)
 {
-    desktop::PassOnPlatformOutput();
+    Furnish(icon);
+}
+
+TApplication::TApplication(desktop::TStartup &start, int &argc, char **argv,
+                           std::span<const desktop::TIconImage> icon)
+    : QApplication(argc, argv), FStart(&start)
+{
+    start.PassOnPlatformOutput();
+    Furnish(icon);
+}
+
+void TApplication::Furnish(std::span<const desktop::TIconImage> icon)
+{
     // A box's own X window, which the waiting box asks for, must not give its owner's panels X
     // windows of their own as well: painted through them, under a compositing window manager, the
     // board could keep the last game's tokens on screen.
@@ -112,12 +124,16 @@ TApplication::TApplication(int &argc, char **argv, std::span<const desktop::TIco
 
 int TApplication::Run()
 {
-    desktop::EndUnlessTheWindowCanShow();
+    if (FStart) {
+        FStart->EndUnlessTheWindowCanShow();
+    }
     if (FMainForm) {
         FMainForm->show();
         FWindowWatch = desktop::EndWhenDestroyed(*FMainForm);
     }
-    desktop::ReleaseStartMessages();
+    if (FStart) {
+        FStart->ReleaseMessages();
+    }
     return exec();
 }
 

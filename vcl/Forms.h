@@ -2,6 +2,7 @@
 #pragma once
 
 #include "desktop/Look.h"
+#include "desktop/Startup.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -47,10 +48,13 @@ public:
     // Readies the platform before the application object exists: X, through XWayland on a
     // Wayland desktop. Reports a missing display in one line and returns false; a display that
     // is set but cannot be reached, or refuses the program, is reported the same way while the
-    // application object is made, and the program exits with status 1.
-    static bool Initialize();
+    // application object is made with this start, and the program exits with status 1.
+    static bool Initialize(desktop::TStartup &start);
 
     TApplication(int &argc, char **argv, std::span<const desktop::TIconImage> icon = {});
+    // The program's own, made as its start goes on; the start must outlive it.
+    TApplication(desktop::TStartup &start, int &argc, char **argv,
+                 std::span<const desktop::TIconImage> icon);
 
     // Creates the main window, owned by the application.
     template<std::derived_from<TForm> Form>
@@ -63,13 +67,18 @@ public:
     }
 
     // Shows the main window and handles events until it is closed. Where the platform finds no
-    // screen, or no font draws letters, it says so in one line and exits with status 1 instead.
+    // screen, or no font draws letters, the program's start says so in one line and exits with
+    // status 1 instead.
     int Run();
 
     static QString Title();
     static QString TitleFromProgramName(const QString &programPath);
 
 private:
+    void Furnish(std::span<const desktop::TIconImage> icon);
+
+    // The program's start, none for an application object made on its own.
+    desktop::TStartup *FStart = nullptr;
     std::unique_ptr<TForm> FMainForm;
     // Ends the program once its window is destroyed by another program.
     std::unique_ptr<QAbstractNativeEventFilter> FWindowWatch;

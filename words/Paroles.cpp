@@ -83,23 +83,26 @@ QString Qui(const QString &Nom, int Numero)
     return Nom.isEmpty() ? Lettre(Numero) : QStringLiteral("%1 (%2)").arg(Nom, Lettre(Numero));
 }
 
-QString NomDeCase(int col, int row, const QString &texte, bool gagnant)
+QString NomDeCase(Regles::TCase Case, int Pion, bool Gagnant)
 {
-    const QString pion = texte.trimmed();
-    if (row == 0) {
-        const QString colonne = QStringLiteral("colonne %1").arg(col + 1);
-        return pion.isEmpty() ? colonne : QStringLiteral("%1 : %2 à lâcher").arg(colonne, pion);
-    }
+    const QString lettre = Lettre(Pion);
     const QString nom = QStringLiteral("%1 c%2 r%3")
-                                .arg(pion.isEmpty() ? QStringLiteral("vide") : pion)
-                                .arg(col + 1)
-                                .arg(RangeeDeLigne(row - 1));
-    return gagnant ? nom + QStringLiteral(", gagnant") : nom;
+                                .arg(lettre.isEmpty() ? QStringLiteral("vide") : lettre)
+                                .arg(Case.X + 1)
+                                .arg(RangeeDeLigne(Case.Y));
+    return Gagnant ? nom + QStringLiteral(", gagnant") : nom;
 }
 
-QString NomDeRangee(int row)
+QString NomDeLacher(int Colonne, int Pion)
 {
-    return QStringLiteral("Rangée %1").arg(RangeeDeLigne(row - 1));
+    const QString colonne = QStringLiteral("colonne %1").arg(Colonne + 1);
+    const QString lettre = Lettre(Pion);
+    return lettre.isEmpty() ? colonne : QStringLiteral("%1 : %2 à lâcher").arg(colonne, lettre);
+}
+
+QString NomDeRangee(int Ligne)
+{
+    return QStringLiteral("Rangée %1").arg(RangeeDeLigne(Ligne));
 }
 
 QString NouvellePartie(const QString &Premier)

@@ -19,12 +19,14 @@ QString Lettre(int Numero);
 // told as typed, whatever it holds.
 QString Qui(const QString &Nom, int Numero);
 
-// A cell of the grid, shortly, from the text it shows: its token or "vide", its column and its
-// row, and whether it belongs to the winning line. Grid row 0 is the drop row, named by its
-// column, where a token is the one about to be dropped; grid rows 1 to 6 are the board's.
-QString NomDeCase(int col, int row, const QString &texte, bool gagnant);
-// A board row of the grid (1 to 6).
-QString NomDeRangee(int row);
+// A cell of the board, shortly: the token it shows (1 or 2; "vide" for any other number), its
+// column and its row, and whether it belongs to the winning line.
+QString NomDeCase(Regles::TCase Case, int Pion, bool Gagnant);
+// A column's cell in the drop row, above the board: named by its column, and by the token about
+// to be dropped there, if one shows.
+QString NomDeLacher(int Colonne, int Pion);
+// A row of the board, from its index (0 at the top).
+QString NomDeRangee(int Ligne);
 
 QString NouvellePartie(const QString &Premier);
 QString ColonnePleine(int Colonne);
