@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int PollPause = 15; // milliseconds between two shots
-
 template<typename Reply>
 using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
 

@@ -40,6 +40,8 @@ class XWindow
 public:
     // Why a screenshot of the window is not as expected; empty when it is.
     using Check = std::function<QString(const QImage &)>;
+    // Milliseconds between two shots of a wait.
+    static constexpr int PollPause = 15;
 
     // The visible windows whose caption is exactly this one.
     static QList<xcb_window_t> Named(const QString &caption);
