@@ -104,6 +104,8 @@ QString DrawnCaption(const QString &caption, int width, QImage *drawn)
     reference.resize(width, 60);
     reference.show();
     XWindow window;
+    // The title bar is read from the screen, once the window shows there.
+    window.ReadFrom(XWindow::Source::Screen);
     if (!QTest::qWaitForWindowExposed(&reference)) {
         return QStringLiteral("the reference window did not show");
     }
