@@ -115,8 +115,9 @@ def main():
                     failures[test] += 1
             failed_cases.update(cases)
             bad = sorted(test for test, outcome in outcomes.items() if outcome != "Passed")
+            said = " ".join(bad + ([trouble] if trouble else []) + [f"({log})"])
             print(f"round {number}/{arguments.runs}: {len(outcomes)} tests, "
-                  f"{len(bad)} not passed {' '.join(bad + [trouble]).strip()} ({log})", flush=True)
+                  f"{len(bad)} not passed {said}", flush=True)
             finished = number
     except KeyboardInterrupt:
         stopped = True
