@@ -18,8 +18,10 @@ Options:
     --busy CORES   how many cores another process keeps busy meanwhile, 0, 1 or 2 (default: 0)
     --tests REGEX  only the tests whose names match, within those labels
 
-It exits with status 1 when a test failed or was skipped in any round, 0 otherwise. Stopped by
-Ctrl-C, it prints the rounds it finished.
+It exits with status 0 only when every round ran at least one test and CTest passed them all. A
+test that failed or was skipped, a round where no test matched, or CTest failing in a way no
+test's line tells, makes it exit with status 1. Stopped by Ctrl-C, it prints the rounds it
+finished and exits with status 130: a run cut short has not passed.
 """
 
 import argparse
@@ -29,6 +31,8 @@ import sys
 import time
 from collections import Counter
 from pathlib import Path
+
+STOPPED = 130  # the status of a command stopped by Ctrl-C (128 + SIGINT)
 
 ROOT = Path(__file__).resolve().parent.parent
 LABELS = "wm|x11|program|screenreader"
@@ -46,14 +50,16 @@ def busy_loops(cores):
 
 
 def run_round(build, logs, number, tests):
-    """Runs the labels once; returns each test's outcome and the failing cases."""
-    command = ["ctest", "--test-dir", str(build), "--output-on-failure",
+    """Runs the labels once; returns each test's outcome, the failing cases, the log, and why
+    CTest failed where no test's outcome says so (empty when it did not)."""
+    command = ["ctest", "--test-dir", str(build), "--output-on-failure", "--no-tests=error",
                "-L", LABELS, "-LE", EXCLUDED_LABELS]
     if tests:
         command += ["-R", tests]
     log = logs / f"round-{number}.log"
     with log.open("w") as output:
-        subprocess.run(command, stdout=output, stderr=subprocess.STDOUT, check=False)
+        status = subprocess.run(command, stdout=output, stderr=subprocess.STDOUT,
+                                check=False).returncode
     outcomes = {}
     cases = []
     test = None
@@ -64,7 +70,12 @@ def run_round(build, logs, number, tests):
             outcomes[test] = match.group(2)
         elif match := FAILED_CASE.search(line):
             cases.append(f"{test}: {match.group(1)}")
-    return outcomes, cases, log
+    trouble = ""
+    if not outcomes:
+        trouble = f"no test ran (ctest exited with status {status})"
+    elif status != 0 and all(outcome == "Passed" for outcome in outcomes.values()):
+        trouble = f"ctest exited with status {status}"
+    return outcomes, cases, log, trouble
 
 
 def main():
@@ -83,13 +94,17 @@ def main():
 
     runs, failures, skips = Counter(), Counter(), Counter()
     failed_cases = Counter()
+    troubles = []
     finished = 0
+    stopped = False
     logs = build / "repeat-tests" / time.strftime("%Y%m%d-%H%M%S")
     logs.mkdir(parents=True)
     loops = busy_loops(arguments.busy)
     try:
         for number in range(1, arguments.runs + 1):
-            outcomes, cases, log = run_round(build, logs, number, arguments.tests)
+            outcomes, cases, log, trouble = run_round(build, logs, number, arguments.tests)
+            if trouble:
+                troubles.append(f"round {number}: {trouble} ({log})")
             for test, outcome in outcomes.items():
                 runs[test] += 1
                 if outcome == "Passed":
@@ -100,10 +115,12 @@ def main():
                     failures[test] += 1
             failed_cases.update(cases)
             bad = sorted(test for test, outcome in outcomes.items() if outcome != "Passed")
+            said = " ".join(bad + ([trouble] if trouble else []) + [f"({log})"])
             print(f"round {number}/{arguments.runs}: {len(outcomes)} tests, "
-                  f"{len(bad)} not passed {' '.join(bad)} ({log})", flush=True)
+                  f"{len(bad)} not passed {said}", flush=True)
             finished = number
     except KeyboardInterrupt:
+        stopped = True
         print(f"stopped during round {finished + 1}", flush=True)
     finally:
         for loop in loops:
@@ -119,7 +136,14 @@ def main():
         print("\nfailing cases:")
         for case, count in failed_cases.most_common():
             print(f"  {count:>3}  {case}")
-    return 1 if failures or skips else 0
+    if troubles:
+        print("\nrounds that did not pass though no test failed:")
+        for trouble in troubles:
+            print(f"  {trouble}")
+    if stopped:
+        print(f"\nstopped by Ctrl-C after {finished} of {arguments.runs} rounds: not a pass")
+        return STOPPED
+    return 1 if failures or skips or troubles else 0
 
 
 if __name__ == "__main__":

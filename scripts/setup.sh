@@ -15,6 +15,8 @@ packages+=(qt6-translations-l10n)
 packages+=(pkgconf libxcb1-dev)
 if [[ $mode == test || $mode == bench ]]; then
     packages+=(xvfb xauth xdotool valgrind)
+    # The scripts run by hand, and their check, which stops one as Ctrl-C does, found by ps.
+    packages+=(python3 procps)
     packages+=(desktop-file-utils appstream dpkg-dev file lintian)
     # Window managers the real program is tested under, and the tools that ask them things.
     packages+=(xfwm4 openbox wmctrl x11-utils dbus-daemon)

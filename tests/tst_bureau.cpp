@@ -257,15 +257,19 @@ void TestBureau::boxOpensCentredWithItsWholeCaption()
     // Some window managers (mutter) draw the box as active a while after it is.
     QImage boxTitleBar;
     double match = 0;
+    QString unsettled;
     [[maybe_unused]] const bool shown = QTest::qWaitFor(
             [&] {
-                boxTitleBar = Settled(TitleBar(box));
+                if (unsettled = Settled(TitleBar(box), &boxTitleBar); !unsettled.isEmpty()) {
+                    return true;
+                }
                 match = std::min(BestMatch(boxTitleBar, captions.first()),
                                  BestMatch(boxTitleBar, captions.last()));
                 return match <= SameText;
             },
             ScreenTimeout);
     FWindow.Save(boxTitleBar, QStringLiteral("box-title-bar"));
+    X_VERIFY(Reason(QStringLiteral("the box's title bar"), unsettled));
     X_VERIFY(DismissBox(box));
     QVERIFY2(match <= SameText,
              qPrintable(QStringLiteral("the box's title bar does not show \"%1\" whole "

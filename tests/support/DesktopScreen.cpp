@@ -6,6 +6,7 @@
 #include "ScreenGame.h"
 #include "TypingWindow.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QList>
 #include <QTest>
@@ -19,20 +20,32 @@ QRect TitleBar(const XWindow &window)
     return {frame.topLeft(), QPoint(frame.right(), window.Geometry().top() - 1)};
 }
 
-QImage Settled(const QRect &area)
+// The event loop runs between two shots, as the programs drawing there would.
+QString Settled(const QRect &area, QImage *shot, int timeout)
 {
-    QImage last;
-    QImage shot;
-    const bool settled = QTest::qWaitFor(
-            [&] {
-                last = std::exchange(shot, XWindow::Screen(area));
-                return shot == last && PixelsOtherThan(shot, shot.rect(), CommonColour(shot)) > 0;
-            },
-            ScreenTimeout);
-    if (!settled) {
-        qWarning("The screen did not settle");
+    const QDeadlineTimer deadline(timeout);
+    *shot = QImage();
+    for (;;) {
+        const QImage last = std::exchange(*shot, XWindow::Screen(area));
+        QString why;
+        if (*shot != last) {
+            why = QStringLiteral("it kept changing");
+        } else if (PixelsOtherThan(*shot, shot->rect(), CommonColour(*shot)) == 0) {
+            why = QStringLiteral("it showed one colour only");
+        } else {
+            return {};
+        }
+        if (deadline.hasExpired()) {
+            return QStringLiteral("the screen at %1,%2 %3x%4 did not settle within %5 ms: %6")
+                    .arg(area.x())
+                    .arg(area.y())
+                    .arg(area.width())
+                    .arg(area.height())
+                    .arg(timeout)
+                    .arg(why);
+        }
+        QTest::qWait(XWindow::PollPause);
     }
-    return shot;
 }
 
 namespace {
@@ -91,6 +104,8 @@ QString DrawnCaption(const QString &caption, int width, QImage *drawn)
     reference.resize(width, 60);
     reference.show();
     XWindow window;
+    // The title bar is read from the screen, once the window shows there.
+    window.ReadFrom(XWindow::Source::Screen);
     if (!QTest::qWaitForWindowExposed(&reference)) {
         return QStringLiteral("the reference window did not show");
     }
@@ -112,8 +127,7 @@ QString DrawnCaption(const QString &caption, int width, QImage *drawn)
         if (QString why = window.WaitUntil(blank); !why.isEmpty()) {
             return why;
         }
-        *shot = Settled(TitleBar(window));
-        return QString();
+        return Settled(TitleBar(window), shot);
     };
     QImage named;
     QImage unnamed;

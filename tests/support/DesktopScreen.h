@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ScreenGame.h"
 #include "XWindow.h"
 
 #include <QImage>
@@ -14,9 +15,10 @@
 // The frame's band above the client area, where the window manager shows the caption.
 QRect TitleBar(const XWindow &window);
 
-// The screen in an area once the window manager has drawn it: two shots in a row alike, of
-// more than one colour.
-QImage Settled(const QRect &area);
+// Waits until the window manager has drawn an area of the screen: two shots in a row alike, of
+// more than one colour. Sets the last shot taken; returns why the area did not settle, empty once
+// it did.
+QString Settled(const QRect &area, QImage *shot, int timeout = ScreenTimeout);
 
 // Where the box shows its OK button, in its client area, once the box is drawn in full: some
 // window managers (mutter) show a window a while after it is mapped, and until then the screen

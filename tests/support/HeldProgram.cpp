@@ -27,7 +27,14 @@ char ThreadState(const QString &statPath)
     return nameEnd >= 0 && nameEnd + 2 < line.size() ? line[nameEnd + 2] : '?';
 }
 
-// Whether each thread of the process has stopped; a thread that has ended counts as stopped.
+// Whether the process has ended: dead and not yet reaped by its parent, or gone.
+bool Ended(qint64 pid)
+{
+    return QByteArrayLiteral("ZX?").contains(ThreadState(QStringLiteral("/proc/%1/stat").arg(pid)));
+}
+
+// Whether each thread of the process has stopped; a thread that has ended, while others of the
+// process go on, counts as stopped.
 bool AllThreadsStopped(qint64 pid)
 {
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
@@ -65,9 +72,12 @@ HeldProgram::HeldProgram(qint64 pid) : FPid(pid)
         return;
     }
     FStopped = true;
-    if (!QTest::qWaitFor([this] { return AllThreadsStopped(FPid); }, StopTimeout)) {
+    // An ended program takes the signal while its parent has not yet reaped it.
+    if (!QTest::qWaitFor([this] { return Ended(FPid) || AllThreadsStopped(FPid); }, StopTimeout)) {
         FWhyNot = QStringLiteral("the program's threads did not all stop within %1 ms")
                           .arg(StopTimeout);
+    } else if (Ended(FPid)) {
+        FWhyNot = QStringLiteral("the program has ended");
     }
 }
 

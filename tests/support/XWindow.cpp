@@ -14,7 +14,9 @@
 
 namespace {
 
-constexpr int PollPause = 15; // milliseconds between two shots
+// How long the screen may lag behind a window's own pixels, under a compositing window manager,
+// before the compositor is said to have lost a redraw. It decides a warning only.
+constexpr int CompositorGrace = 5'000;
 
 template<typename Reply>
 using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -55,6 +57,11 @@ QList<quint32> ReadProperty(xcb_connection_t *c, xcb_window_t window, const char
 xcb_window_t Root(xcb_connection_t *c)
 {
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+QString NoPixels()
+{
+    return QStringLiteral("the X server gives none of the window's own pixels");
 }
 
 } // namespace
@@ -191,6 +198,39 @@ QImage XWindow::Contents() const
     return QImage(xcb_get_image_data(image.get()), size->width, size->height, lineBytes,
                   QImage::Format_RGB32)
             .copy();
+}
+
+bool XWindow::Composited()
+{
+    int screen = 0;
+    const XcbConnection connection(xcb_connect(nullptr, &screen));
+    xcb_connection_t *c = connection.get();
+    if (xcb_connection_has_error(c)) {
+        return false;
+    }
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    const xcb_atom_t selection = Atom(c, name.constData());
+    if (selection == XCB_ATOM_NONE) {
+        return false;
+    }
+    const XcbReply<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr),
+            &std::free);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+// A compositing manager, started with the window manager, is there before the first shot.
+XWindow::Source XWindow::ReadsFrom() const
+{
+    if (!FSource) {
+        FSource = Composited() ? Source::Itself : Source::Screen;
+    }
+    return *FSource;
+}
+
+QImage XWindow::Shot() const
+{
+    return ReadsFrom() == Source::Itself ? Contents() : Screen(FGeometry);
 }
 
 QRect XWindow::Frame() const
@@ -384,19 +424,23 @@ QString XWindow::WaitUntil(const Check &goal, QImage *last, const Check &invaria
 {
     QElapsedTimer clock;
     clock.start();
+    const bool itself = ReadsFrom() == Source::Itself;
     for (;;) {
         const QImage image = Shot();
         if (last) {
             *last = image;
         }
-        if (invariant) {
+        if (invariant && !image.isNull()) {
             if (const QString broken = invariant(image); !broken.isEmpty()) {
                 Save(image, QStringLiteral("unexpected"));
                 return QStringLiteral("after %1 ms: %2").arg(clock.elapsed()).arg(broken);
             }
         }
-        const QString reason = goal(image);
+        const QString reason = image.isNull() ? NoPixels() : goal(image);
         if (reason.isEmpty()) {
+            if (itself) {
+                CompareScreen(goal, image);
+            }
             return {};
         }
         if (const QString gone = Gone ? Gone() : QString(); !gone.isEmpty()) {
@@ -409,13 +453,33 @@ QString XWindow::WaitUntil(const Check &goal, QImage *last, const Check &invaria
     }
 }
 
+void XWindow::CompareScreen(const Check &goal, const QImage &itself)
+{
+    QImage screen;
+    QString why;
+    const auto caughtUp = [&] {
+        screen = Screen(FGeometry);
+        why = goal(screen);
+        return why.isEmpty();
+    };
+    if (QTest::qWaitFor(caughtUp, CompositorGrace)) {
+        return;
+    }
+    qWarning("The compositor lost a redraw: the window itself is right, and %d ms later the "
+             "screen still is not: %s",
+             CompositorGrace, qPrintable(why));
+    Save(screen, QStringLiteral("screen-behind-its-window"));
+    Save(itself, QStringLiteral("window-itself"));
+}
+
 QString XWindow::StaysSo(const Check &invariant, int duration)
 {
     QElapsedTimer clock;
     clock.start();
     for (int shots = 0; clock.elapsed() < duration || shots < 10; ++shots) {
         const QImage image = Shot();
-        if (const QString broken = invariant(image); !broken.isEmpty()) {
+        if (const QString broken = image.isNull() ? NoPixels() : invariant(image);
+            !broken.isEmpty()) {
             Save(image, QStringLiteral("unexpected"));
             return QStringLiteral("after %1 ms: %2").arg(clock.elapsed()).arg(broken);
         }

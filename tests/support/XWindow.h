@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include <functional>
+#include <optional>
 
 // Fails the test with the reason an action on the X server gives, when it gives one.
 #define X_VERIFY(action) \
@@ -35,11 +36,22 @@ QString RunTool(const QString &program, const QStringList &arguments, QString *o
 // through xdotool, the screen read through Qt (run on its xcb platform), the window manager's
 // requests sent and its marks read through xcb. Points are in the window's client area. Each
 // action returns why it failed, empty once it is done.
+//
+// Its shots show what its program drew. Without a compositing window manager the screen shows
+// just that. With one, the screen is the compositor's picture of the windows, which may lag
+// behind a window or lose a redraw, so the window is read from its own pixels, which the X
+// server then keeps apart from the screen; the screen is still compared with them once a wait is
+// over (see WaitUntil). What the window manager draws, outside the client area, is read from the
+// screen.
 class XWindow
 {
 public:
+    // Where shots of the window are read from.
+    enum class Source { Screen, Itself };
     // Why a screenshot of the window is not as expected; empty when it is.
     using Check = std::function<QString(const QImage &)>;
+    // Milliseconds between two shots of a wait.
+    static constexpr int PollPause = 15;
 
     // The visible windows whose caption is exactly this one.
     static QList<xcb_window_t> Named(const QString &caption);
@@ -91,13 +103,24 @@ public:
     // "MINIMIZE" and so on (_NET_WM_ACTION_...).
     QStringList AllowedActions() const;
 
-    // The window's client area on the screen.
-    QImage Shot() const { return Screen(FGeometry); }
+    // Whether a compositing manager runs on the X server's screen: it owns _NET_WM_CM_Sn.
+    static bool Composited();
+    // Reads shots from there from now on, in place of the default: the window's own pixels under
+    // a compositing window manager, the screen otherwise.
+    void ReadFrom(Source source) { FSource = source; }
+    Source ReadsFrom() const;
+
+    // The window's client area, as read from where its shots come from; null when the X server
+    // cannot give the window's own pixels, as while it is unmapped.
+    QImage Shot() const;
     // What the window itself holds on the X server, apart from what a compositing window
     // manager shows of it; null when the X server cannot say.
     QImage Contents() const;
     // Takes shots until the goal is met; fails after the timeout, at once when a shot breaks
-    // the invariant, and once Gone() tells why the window's program cannot go on.
+    // the invariant, and once Gone() tells why the window's program cannot go on. Read from the
+    // window's own pixels, the goal met, it waits a while for the screen to meet it too: when it
+    // does not, the compositor has lost a redraw, which is not the program's doing; it warns and
+    // saves both pictures, and the wait succeeds.
     QString WaitUntil(const Check &goal, QImage *last = nullptr, const Check &invariant = {},
                       int timeout = 30'000);
     // Takes shots for a while, ten at least; fails when one breaks the invariant.
@@ -113,8 +136,10 @@ public:
 
 private:
     QString Xdotool(const QStringList &arguments, QString *output = nullptr) const;
+    void CompareScreen(const Check &goal, const QImage &itself);
 
     xcb_window_t FId = 0;
+    mutable std::optional<Source> FSource;
     QRect FGeometry;
     QString FShotDir;
     int FShots = 0;
