@@ -241,7 +241,8 @@ QString TestWayland::WinWhileAway(XWindow &box)
         return why;
     }
     if (QString why = box.Find(BoxCaption(), ScreenTimeout); !why.isEmpty()) {
-        return why;
+        return QStringLiteral("%1; the window shows\n%2")
+                .arg(why, Describe(ReadGrid(FWindow.Contents())));
     }
     return FOther->HasKeyboard() ? QString()
                                  : QStringLiteral("the box took the keyboard as it opened");
@@ -250,8 +251,12 @@ QString TestWayland::WinWhileAway(XWindow &box)
 QString TestWayland::OtherKeepsTheKeyboard(const QString &typed)
 {
     if (!QTest::qWaitFor([&] { return FOther->Typed() == typed; }, ScreenTimeout)) {
-        return QStringLiteral("the other program received \"%1\", not \"%2\"")
-                .arg(FOther->Typed(), typed);
+        return QStringLiteral("the other program received \"%1\", not \"%2\"; it has %3the "
+                              "keyboard, and the box is %4")
+                .arg(FOther->Typed(), typed,
+                     FOther->HasKeyboard() ? QString() : QStringLiteral("lost "),
+                     XWindow::Named(BoxCaption()).isEmpty() ? QStringLiteral("gone")
+                                                            : QStringLiteral("open"));
     }
     return FOther->HasKeyboard() ? QString()
                                  : QStringLiteral("the other program lost the keyboard");
