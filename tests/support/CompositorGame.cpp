@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int PollPause = 15; // milliseconds between two reads of the window
+constexpr int MoveTimeout = 5'000; // milliseconds for XWayland to see the pointer move
+constexpr int MoveAttempts = 3;
 
 // Where XWayland has the pointer: the compositor tells it over XWayland's own windows.
 QPoint XPointer()
@@ -106,26 +108,34 @@ QString CompositorGame::WaitUntil(const XWindow::Check &goal, const XWindow::Che
 }
 
 // A window that came under a still pointer has not seen it move: the pointer then comes to the
-// point from a pixel aside.
+// point from a pixel aside. Now and then, on a busy machine, XWayland sees no move at all: the
+// pointer is moved again.
 QString CompositorGame::PointAt(QPoint at)
 {
     const QPoint global = FWindow.Geometry().topLeft() + at;
-    const auto reach = [this](QPoint point) {
-        if (QString why = FInput.MoveTo(point); !why.isEmpty()) {
+    const QPoint aside = global + QPoint(1, 0);
+    for (int attempt = 0; attempt < MoveAttempts; ++attempt) {
+        if (attempt > 0 || XPointer() == global) {
+            if (QString why = FInput.MoveTo(aside); !why.isEmpty()) {
+                return why;
+            }
+            if (!QTest::qWaitFor([aside] { return XPointer() == aside; }, MoveTimeout)) {
+                continue;
+            }
+        }
+        if (QString why = FInput.MoveTo(global); !why.isEmpty()) {
             return why;
         }
-        return QTest::qWaitFor([point] { return XPointer() == point; }, ScreenTimeout)
-                ? QString()
-                : QStringLiteral("XWayland did not see the pointer come to %1, %2")
-                          .arg(point.x())
-                          .arg(point.y());
-    };
-    if (XPointer() == global) {
-        if (QString why = reach(global + QPoint(1, 0)); !why.isEmpty()) {
-            return why;
+        if (QTest::qWaitFor([global] { return XPointer() == global; }, MoveTimeout)) {
+            return {};
         }
+        qInfo("XWayland did not see the pointer come to %d, %d: moving it again", global.x(),
+              global.y());
     }
-    return reach(global);
+    return QStringLiteral("XWayland did not see the pointer come to %1, %2 in %3 attempts")
+            .arg(global.x())
+            .arg(global.y())
+            .arg(MoveAttempts);
 }
 
 QString CompositorGame::Start()
@@ -208,6 +218,14 @@ QString CompositorGame::Play(int column, By by, Then then, const Step &justBefor
     }
     if (QString why = by == By::Pointer ? FInput.Click() : FInput.Key(KEY_ENTER); !why.isEmpty()) {
         return Reason(step, why);
+    }
+    // XWayland takes a click in only as it handles its queue of input, while a pointer that
+    // leaves its windows for a Wayland one leaves them at once: the click would then reach no
+    // window. A move by a pixel, seen by XWayland, shows the click taken in.
+    if (by == By::Pointer) {
+        if (QString why = PointAt(OverColumn(column) + QPoint(1, 0)); !why.isEmpty()) {
+            return Reason(step, why);
+        }
     }
     const Board before = Shown;
     Shown[column][landing] = token;

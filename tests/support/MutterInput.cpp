@@ -51,7 +51,7 @@ private:
 
     QDBusConnection FBus;
     QString FSession;
-    // Where the pointer is: moves are relative, and mutter applies no acceleration to them.
+    // Where the pointer was last sent.
     QPoint FPointer;
 };
 
@@ -97,15 +97,18 @@ QString MutterInput::Call(const QString &method, const QVariantList &arguments)
     return Answer(FBus.call(call), method);
 }
 
-// Relative motion needs no screen cast. mutter merges the moves it has not yet handled into one:
-// the pointer is moved straight to the point, never back and forth.
+// Relative motion needs no screen cast, and mutter applies no acceleration to it: the pointer
+// goes to the top-left corner, where mutter stops it, then to the point. mutter merges the moves
+// it has not handled yet into one, which still ends there, unless the pointer is there already.
 QString MutterInput::MoveTo(QPoint at)
 {
-    const QPoint by = at - FPointer;
-    if (by.isNull()) {
+    if (at == FPointer) {
         return {};
     }
-    if (QString why = Call(Motion, {double(by.x()), double(by.y())}); !why.isEmpty()) {
+    if (QString why = Call(Motion, {ToTheCorner, ToTheCorner}); !why.isEmpty()) {
+        return why;
+    }
+    if (QString why = Call(Motion, {double(at.x()), double(at.y())}); !why.isEmpty()) {
         return why;
     }
     FPointer = at;
