@@ -234,11 +234,20 @@ QString TestWayland::WinWhileAway(XWindow &box)
     if (QString why = FInput->ClickAt(FOther->Place().center()); !why.isEmpty()) {
         return why;
     }
-    if (!QTest::qWaitFor([this] { return FOther->HasKeyboard(); }, ScreenTimeout)) {
-        return QStringLiteral("the other program did not get the keyboard on a click");
+    // The compositor's choice shows at once to XWayland's window manager: the other program's
+    // X window active, or none for a Wayland window. A Wayland program learns it only as the
+    // compositor draws its next frame, which it may put off while the held program's window owes
+    // it one.
+    const auto movedThere = [this] { return XWindow::ActiveWindow() == FOther->XId(); };
+    if (!QTest::qWaitFor(movedThere, ScreenTimeout)) {
+        return QStringLiteral("the compositor did not give the other program the keyboard on a "
+                              "click");
     }
     if (QString why = held->Resume(); !why.isEmpty()) {
         return why;
+    }
+    if (!QTest::qWaitFor([this] { return FOther->HasKeyboard(); }, ScreenTimeout)) {
+        return QStringLiteral("the other program did not get the keyboard on a click");
     }
     if (QString why = box.Find(BoxCaption(), ScreenTimeout); !why.isEmpty()) {
         return QStringLiteral("%1; the window shows\n%2")
