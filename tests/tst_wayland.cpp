@@ -15,7 +15,6 @@
 #include "ScreenGame.h"
 #include "XWindow.h"
 
-#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -57,16 +56,6 @@ QString BecomesActive(xcb_window_t window)
 QString KindName(Kind kind)
 {
     return kind == Kind::Wayland ? QStringLiteral("native Wayland") : QStringLiteral("X");
-}
-
-// mutter hands the X selections on to a Wayland window as it gives it the keyboard, asking their
-// owner for them first: the held program would keep it waiting, were it their owner, as it is
-// once a name box has shown its text selected. The test takes them.
-void TakeTheSelections()
-{
-    for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
-        QGuiApplication::clipboard()->setText(QStringLiteral("test"), mode);
-    }
 }
 
 } // namespace
@@ -253,8 +242,7 @@ TestWayland::Fall TestWayland::WinningFall()
 
 // The program is held still from the moment the winning token starts to fall until the
 // compositor has given the other program the keyboard: the switch comes before the fall ends,
-// however busy the machine. The program has taken its click in by then: held with the click
-// still queued, it would keep mutter waiting, now and then, before mutter moves the keyboard.
+// however busy the machine. The program has taken its click in by then.
 QString TestWayland::WinWhileAway(XWindow &box)
 {
     if (QString why = BesideTheOtherProgram(); !why.isEmpty()) {
@@ -263,7 +251,6 @@ QString TestWayland::WinWhileAway(XWindow &box)
     if (QString why = PlayToTheLastMove(); !why.isEmpty()) {
         return why;
     }
-    TakeTheSelections();
     if (!QTest::qWaitFor([this] { return WinningFall() != Fall::NotYet; }, ScreenTimeout)) {
         return QStringLiteral("the winning token did not fall");
     }
@@ -277,10 +264,8 @@ QString TestWayland::WinWhileAway(XWindow &box)
     if (QString why = FInput->ClickAt(FOther->Place().center()); !why.isEmpty()) {
         return why;
     }
-    // The compositor's choice shows at once to XWayland's window manager: the other program's
-    // X window active, or none for a Wayland window. A Wayland program learns it only as the
-    // compositor draws its next frame, which it may put off while the held program's window owes
-    // it one.
+    // The compositor's choice shows to XWayland's window manager: the other program's X window
+    // active, or none for a Wayland window.
     const auto movedThere = [this] { return XWindow::ActiveWindow() == FOther->XId(); };
     const bool movedWhileHeld = QTest::qWaitFor(movedThere, HeldGrace);
     if (QString why = held.Resume(); !why.isEmpty()) {
