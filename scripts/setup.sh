@@ -30,6 +30,10 @@ if [[ $mode == test || $mode == bench ]]; then
     # The release package's checks: hardening-check, and diffoscope to show what two builds
     # that should be the same have different. Their many recommended tools are not needed.
     lean_packages+=(devscripts diffoscope-minimal)
+    # Wayland desktop sessions of their own: GNOME's compositor (mutter, above) and Plasma's; the
+    # tests' input goes through mutter's remote desktop service on the session bus (Qt's D-Bus
+    # module is in qt6-base-dev), and their other program is a Qt Wayland window (qt6-wayland).
+    lean_packages+=(kwin-wayland)
     # A blind player's session: the screen reader and the accessibility bus.
     packages+=(orca at-spi2-core)
 fi
