@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -100,7 +101,8 @@ const TAtoms &Atoms(xcb_connection_t *connection)
 }
 
 // Whether the X server is XWayland, which names no window as having the keyboard while a window
-// of the Wayland desktop has it.
+// of the Wayland desktop has it. XWayland tells so by an extension of its own since its 23.1;
+// before, by the names of its outputs alone.
 bool OnXWayland(xcb_connection_t *connection)
 {
     static const bool xwayland = [connection] {
@@ -110,7 +112,11 @@ bool OnXWayland(xcb_connection_t *connection)
                                           xcb_query_extension(connection, sizeof name - 1, name),
                                           nullptr),
                 &std::free);
-        return reply && reply->present;
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        return (reply && reply->present)
+                || std::any_of(screens.begin(), screens.end(), [&name](const QScreen *screen) {
+                       return screen->name().startsWith(QLatin1String(name));
+                   });
     }();
     return xwayland;
 }
