@@ -94,6 +94,10 @@ private:
     // Makes the winning move and goes to the other program by a click while the token falls,
     // then finds the box that opens meanwhile.
     QString WinWhileAway(XWindow &box);
+    // One try at it: *ordered tells whether the compositor moved the keyboard before the box
+    // opened, which the test cannot force.
+    QString TryToWinWhileAway(XWindow &box, bool *ordered);
+    QString StartProgram();
     // Why the other program lost the keyboard or the keys typed there, empty when it has both.
     QString OtherKeepsTheKeyboard(const QString &typed);
 
@@ -127,18 +131,31 @@ void TestWayland::initTestCase()
     FProgram.setProcessEnvironment(environment);
 }
 
-// Starts the program, and waits until its window is the active one, as it is once started.
 void TestWayland::init()
 {
+    X_VERIFY(StartProgram());
+}
+
+// Starts the program, and waits until its window is the active one, as it is once started.
+QString TestWayland::StartProgram()
+{
     FProgram.start(qEnvironmentVariable("OMSEL_PROGRAM"), {});
-    QVERIFY2(FProgram.waitForStarted(), qPrintable(FProgram.errorString()));
+    if (!FProgram.waitForStarted()) {
+        return FProgram.errorString();
+    }
     FWindow.Gone = [this] {
         return FProgram.state() == QProcess::NotRunning ? QStringLiteral("the program has ended")
                                                         : QString();
     };
-    X_VERIFY(FWindow.Find(GameCaption(), WindowTimeout));
-    X_VERIFY(BecomesActive(FWindow.Id()));
-    QCOMPARE(FWindow.Geometry().size(), GameClientSize);
+    if (QString why = FWindow.Find(GameCaption(), WindowTimeout); !why.isEmpty()) {
+        return why;
+    }
+    if (QString why = BecomesActive(FWindow.Id()); !why.isEmpty()) {
+        return why;
+    }
+    return FWindow.Geometry().size() == GameClientSize
+            ? QString()
+            : QStringLiteral("the game's window is not of its size");
 }
 
 void TestWayland::cleanup()
@@ -240,10 +257,32 @@ TestWayland::Fall TestWayland::WinningFall()
     return grid[WinningColumn][0] == Token::None ? Fall::Falling : Fall::NotYet;
 }
 
+// Now and then mutter does not move the keyboard to a Wayland window while the program is held,
+// and the box may then open before it does: the game is played again from a fresh start, a few
+// times at most. A box that opens while the game still has the keyboard rightly takes it.
+QString TestWayland::WinWhileAway(XWindow &box)
+{
+    constexpr int tries = 3;
+    for (int attempt = 1;; ++attempt) {
+        bool ordered = true;
+        const QString why = TryToWinWhileAway(box, &ordered);
+        if (ordered || attempt == tries) {
+            return why;
+        }
+        qInfo("Try %d: %s; the game starts again", attempt, qPrintable(why));
+        FOther.reset();
+        FProgram.kill();
+        FProgram.waitForFinished();
+        if (const QString notStarted = StartProgram(); !notStarted.isEmpty()) {
+            return notStarted;
+        }
+    }
+}
+
 // The program is held still from the moment the winning token starts to fall until the
 // compositor has given the other program the keyboard: the switch comes before the fall ends,
 // however busy the machine. The program has taken its click in by then.
-QString TestWayland::WinWhileAway(XWindow &box)
+QString TestWayland::TryToWinWhileAway(XWindow &box, bool *ordered)
 {
     if (QString why = BesideTheOtherProgram(); !why.isEmpty()) {
         return why;
@@ -285,6 +324,7 @@ QString TestWayland::WinWhileAway(XWindow &box)
                                   "on a click");
         }
         if (boxFirst) {
+            *ordered = false;
             return QStringLiteral("the box opened before the compositor gave the other program "
                                   "the keyboard");
         }
