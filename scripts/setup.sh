@@ -25,6 +25,10 @@ if [[ $mode == test || $mode == bench ]]; then
     # A headless Wayland compositor with XWayland, and Qt's Wayland platform, which the program
     # must not take.
     packages+=(weston xwayland qt6-wayland)
+    # KDE's Wayland compositor, and what the tests give input through it with: its fake input
+    # protocol's description and the Wayland client library and code generator.
+    lean_packages+=(kwin-wayland plasma-wayland-protocols)
+    packages+=(libwayland-dev)
     # The release package's checks: hardening-check, and diffoscope to show what two builds
     # that should be the same have different. Their many recommended tools are not needed.
     lean_packages+=(devscripts diffoscope-minimal)
