@@ -25,13 +25,16 @@ if [[ $mode == test || $mode == bench ]]; then
     # A headless Wayland compositor with XWayland, and Qt's Wayland platform, which the program
     # must not take.
     packages+=(weston xwayland qt6-wayland)
-    # KDE's Wayland compositor, and what the tests give input through it with: its fake input
-    # protocol's description and the Wayland client library and code generator.
-    lean_packages+=(kwin-wayland plasma-wayland-protocols)
-    packages+=(libwayland-dev)
     # The release package's checks: hardening-check, and diffoscope to show what two builds
     # that should be the same have different. Their many recommended tools are not needed.
     lean_packages+=(devscripts diffoscope-minimal)
+    # Wayland desktop sessions of their own: GNOME's compositor (mutter, above) and Plasma's; the
+    # tests' input goes through mutter's remote desktop service on the session bus (Qt's D-Bus
+    # module is in qt6-base-dev), and through kwin's fake input protocol (its description, and the
+    # Wayland client library and code generator); their other program is a Qt Wayland window
+    # (qt6-wayland).
+    lean_packages+=(kwin-wayland plasma-wayland-protocols)
+    packages+=(libwayland-dev)
     # A blind player's session: the screen reader and the accessibility bus.
     packages+=(orca at-spi2-core)
 fi

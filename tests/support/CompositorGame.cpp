@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CompositorGame.h"
+
+#include "Referee.h"
+#include "ScreenGame.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <linux/input-event-codes.h>
+
+namespace {
+
+constexpr int PollPause = 15; // milliseconds between two reads of the window
+constexpr int MoveTimeout = 5'000; // milliseconds for XWayland to see the pointer move
+constexpr int MoveAttempts = 3;
+
+// Where XWayland has the pointer: the compositor tells it over XWayland's own windows.
+QPoint XPointer()
+{
+    QString location;
+    RunTool(QStringLiteral("xdotool"),
+            {QStringLiteral("getmouselocation"), QStringLiteral("--shell")}, &location);
+    static const QRegularExpression place(QStringLiteral("X=(-?\\d+)\nY=(-?\\d+)\n"));
+    const QRegularExpressionMatch match = place.match(location);
+    return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt())
+                            : QPoint(-1, -1);
+}
+
+// The lowest run of dark ink in the lower half of an image, a few rows apart from any above it.
+QRect LowestInk(const QImage &image)
+{
+    QRect ink;
+    for (int y = image.height() - 1; y >= image.height() / 2; --y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 64) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+        if (!ink.isEmpty() && y < ink.top() - 2) {
+            break;
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+QString FindOkButtonInside(const XWindow &box, QPoint *ok)
+{
+    // The message's second line, under the winner's name.
+    const QString line = WinnerMessage(QString()).trimmed();
+    QImage image;
+    QString why;
+    const auto drawn = [&] {
+        image = box.Contents();
+        if (image.isNull()) {
+            why = QStringLiteral("the X server shows nothing of the box");
+        } else if (BestMatch(image, DrawnText(line, QGuiApplication::font(), CommonColour(image)))
+                   > SameText) {
+            why = QStringLiteral("the box does not show \"%1\"").arg(line);
+        } else if (LowestInk(image).width() > image.width() / 2) {
+            why = QStringLiteral("the box is not drawn in full");
+        } else {
+            why.clear();
+        }
+        return why.isEmpty();
+    };
+    if (!QTest::qWaitFor(drawn, ScreenTimeout)) {
+        return why;
+    }
+    *ok = LowestInk(image).center();
+    return {};
+}
+
+QString CompositorGame::WaitUntil(const XWindow::Check &goal, const XWindow::Check &invariant,
+                                  QImage *last) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const QImage image = FWindow.Contents();
+        if (last) {
+            *last = image;
+        }
+        if (image.isNull()) {
+            return QStringLiteral("the X server shows nothing of the window");
+        }
+        if (invariant) {
+            if (const QString broken = invariant(image); !broken.isEmpty()) {
+                FWindow.Save(image, QStringLiteral("unexpected"));
+                return QStringLiteral("after %1 ms: %2").arg(clock.elapsed()).arg(broken);
+            }
+        }
+        const QString reason = goal(image);
+        if (reason.isEmpty()) {
+            return {};
+        }
+        if (const QString gone = FWindow.Gone ? FWindow.Gone() : QString(); !gone.isEmpty()) {
+            return QStringLiteral("%1; last seen: %2").arg(gone, reason);
+        }
+        if (clock.elapsed() > ScreenTimeout) {
+            return QStringLiteral("not so after %1 ms: %2").arg(ScreenTimeout).arg(reason);
+        }
+        QTest::qWait(PollPause);
+    }
+}
+
+// A window that came under a still pointer has not seen it move: the pointer then comes to the
+// point from a pixel aside. Now and then, on a busy machine, XWayland sees no move at all: the
+// pointer is moved again.
+QString CompositorGame::PointAt(QPoint at)
+{
+    const QPoint global = FWindow.Geometry().topLeft() + at;
+    const QPoint aside = global + QPoint(1, 0);
+    for (int attempt = 0; attempt < MoveAttempts; ++attempt) {
+        if (attempt > 0 || XPointer() == global) {
+            if (QString why = FInput.MoveTo(aside); !why.isEmpty()) {
+                return why;
+            }
+            if (!QTest::qWaitFor([aside] { return XPointer() == aside; }, MoveTimeout)) {
+                continue;
+            }
+        }
+        if (QString why = FInput.MoveTo(global); !why.isEmpty()) {
+            return why;
+        }
+        if (QTest::qWaitFor([global] { return XPointer() == global; }, MoveTimeout)) {
+            return {};
+        }
+        qInfo("XWayland did not see the pointer come to %d, %d: moving it again", global.x(),
+              global.y());
+    }
+    return QStringLiteral("XWayland did not see the pointer come to %1, %2 in %3 attempts")
+            .arg(global.x())
+            .arg(global.y())
+            .arg(MoveAttempts);
+}
+
+QString CompositorGame::Start()
+{
+    Shown = {};
+    FMoves = 0;
+    FSinceLanding.invalidate();
+    for (const QString &why : {PointAt(NewGameButton.center()), FInput.Click()}) {
+        if (!why.isEmpty()) {
+            return why;
+        }
+    }
+    if (QString why = PointAt(OverColumn(0)); !why.isEmpty()) {
+        return why;
+    }
+    const auto shown = [this](const QImage &image) {
+        if (QString why = MarksMismatch(image, NoMarks()); !why.isEmpty()) {
+            return why;
+        }
+        const Grid grid = ReadGrid(image);
+        for (const Token token : {Token::X, Token::O}) {
+            if (Mismatch(grid, Shown, Showing(0, token)).isEmpty()) {
+                return QString();
+            }
+        }
+        return QStringLiteral("no token shows above column 0 on an empty board\n%1")
+                .arg(Describe(grid));
+    };
+    QImage image;
+    if (QString why = WaitUntil(shown, {}, &image); !why.isEmpty()) {
+        return Reason(QStringLiteral("new game"), why);
+    }
+    First = ReadGrid(image)[0][0] == Token::X ? 1 : 2;
+    return {};
+}
+
+// The pointer chooses a column by lying over it; the keyboard by its digit, the pointer away
+// from the board.
+QString CompositorGame::Choose(int column, By by)
+{
+    if (by == By::Pointer) {
+        return PointAt(OverColumn(column));
+    }
+    const QString why = PointAt(EmptyPanel);
+    return why.isEmpty() ? FInput.Key(KEY_1 + column) : why;
+}
+
+QString CompositorGame::Play(int column, By by, Then then, const Step &justBefore)
+{
+    const int player = FMoves++ % 2 == 0 ? First : 3 - First;
+    const Token token = TokenOf(player);
+    const Token next = TokenOf(3 - player);
+    const QString step = QStringLiteral("move %1 (%2 in column %3)")
+                                 .arg(FMoves)
+                                 .arg(QLatin1Char(Letter(token)))
+                                 .arg(column);
+    const int landing = LandingRow(PictureOf(Shown), column);
+    if (landing < 0) {
+        return Reason(step, QStringLiteral("the column is full"));
+    }
+    if (QString why = Choose(column, by); !why.isEmpty()) {
+        return Reason(step, why);
+    }
+    const auto ready = [this, column, token](const QImage &image) {
+        return Mismatch(ReadGrid(image), Shown, Showing(column, token));
+    };
+    const auto waiting = [this, token](const QImage &image) {
+        return Mismatch(ReadGrid(image), Shown, Hovering({token}));
+    };
+    if (QString why = WaitUntil(ready, waiting); !why.isEmpty()) {
+        return Reason(QStringLiteral("before ") + step, why);
+    }
+    // The program ignores a move less than 100 ms after the previous one ended, which was before
+    // the token was seen landing: this leaves a wide margin.
+    while (FSinceLanding.isValid() && FSinceLanding.elapsed() < 300) {
+        QTest::qWait(10);
+    }
+    if (QString why = justBefore ? justBefore() : QString(); !why.isEmpty()) {
+        return Reason(QStringLiteral("just before ") + step, why);
+    }
+    if (QString why = by == By::Pointer ? FInput.Click() : FInput.Key(KEY_ENTER); !why.isEmpty()) {
+        return Reason(step, why);
+    }
+    // XWayland takes a click in only as it handles its queue of input, while a pointer that
+    // leaves its windows for a Wayland one leaves them at once: the click would then reach no
+    // window. A move by a pixel, seen by XWayland, shows the click taken in.
+    if (by == By::Pointer) {
+        if (QString why = PointAt(OverColumn(column) + QPoint(1, 0)); !why.isEmpty()) {
+            return Reason(step, why);
+        }
+    }
+    const Board before = Shown;
+    Shown[column][landing] = token;
+    if (then == Then::Returns) {
+        return {};
+    }
+    XWindow::Check landed;
+    XWindow::Check falling;
+    if (then == Then::Wins) {
+        // The box may come over the board's right part at once: the column played alone is read.
+        landed = [this, column](const QImage &image) {
+            Grid part {};
+            part[column] = ReadGrid(image)[column];
+            Board board {};
+            board[column] = Shown[column];
+            return Mismatch(part, board, EmptyDropRow());
+        };
+        falling = [before, column, landing, token](const QImage &image) {
+            Grid part {};
+            part[column] = ReadGrid(image)[column];
+            return FallMismatch(part, before, column, landing, token, Token::None);
+        };
+    } else {
+        landed = [this, column, next](const QImage &image) {
+            const QString why = Mismatch(ReadGrid(image), Shown, Blinking(column, next));
+            return why.isEmpty() ? MarksMismatch(image, NoMarks()) : why;
+        };
+        falling = [before, column, landing, token, next](const QImage &image) {
+            const Grid grid = ReadGrid(image);
+            const QString outside = Mismatch(grid, before, EmptyDropRow(), column);
+            return outside.isEmpty() ? FallMismatch(grid, before, column, landing, token, next)
+                                     : outside;
+        };
+    }
+    QImage image;
+    const QString why = WaitUntil(landed, falling, &image);
+    FSinceLanding.start();
+    FWindow.Save(image,
+                 QStringLiteral("move-%1-%2-in-column-%3")
+                         .arg(FMoves)
+                         .arg(QLatin1Char(Letter(token)))
+                         .arg(column));
+    return Reason(step, why);
+}
+
+XWindow::Check CompositorGame::FinalBoard() const
+{
+    return [this](const QImage &image) {
+        const QString why = Mismatch(ReadGrid(image), Shown, EmptyDropRow());
+        return why.isEmpty() ? MarksMismatch(image, MarksOfTheLines(Shown)) : why;
+    };
+}

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "CompositorInput.h"
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+// Another program beside the game in a Wayland session, as a text editor is: a window the user
+// goes to by a click, which keeps what is typed into it. Either a native Wayland window, in a
+// program of its own, or an X window of the test's own, through XWayland.
+class OtherProgram
+{
+public:
+    enum class Kind { Wayland, X };
+    virtual ~OtherProgram() = default;
+
+    // Shows the window, and finds where the compositor placed it: why not, empty once done.
+    virtual QString Show(CompositorInput &input) = 0;
+    // The window on the screen, in the compositor's coordinates.
+    virtual QRect Place() const = 0;
+    // The text of the keys it received, Return as "\n".
+    virtual QString Typed() = 0;
+    // Whether it has the keyboard now.
+    virtual bool HasKeyboard() = 0;
+    // The X window's id, none for a Wayland one.
+    virtual quint32 XId() const = 0;
+};
+
+// The window's size: small enough that wherever the compositor places it, the game's window can
+// be placed with one corner under it.
+inline constexpr QSize OtherProgramSize(120, 80);
+
+std::unique_ptr<OtherProgram> MakeOtherProgram(OtherProgram::Kind kind, const QString &caption);
