@@ -2,7 +2,7 @@
 // Input given through kwin_wayland, as the tests of the real program in a Plasma Wayland session
 // give it: the pointer, clicks and keys reach the window under them, whether it is a native
 // Wayland window or an X window on XWayland, and a click moves the keyboard between the two, as
-// a user's does. Runs in a session of its own (support/with-kwin-session.sh), on Qt's Wayland
+// a user's does. Runs in a session of its own (support/with-wayland-session.sh), on Qt's Wayland
 // platform: the test's own Qt window is the native Wayland one.
 
 #include "KwinInput.h"
