@@ -27,17 +27,21 @@
 #include <linux/input-event-codes.h>
 
 #include <memory>
-#include <optional>
 
 namespace {
 
-// The first player fills column 0, the other column 1: the first player's fourth token wins.
-constexpr int WinningColumn = 0;
+// Played to the win by the pointer: the first player's fourth token in the bottom row wins, in
+// column 3; a game played through fills column 0, the other player's column 1.
+constexpr int WinningColumn = 3;
+constexpr int FilledColumn = 0;
 // How much of the game's window the other program covers, at the window's top-left corner: a
 // corner of the drop row, away from every point clicked, and away from the box. mutter marks a
 // window as asking for attention only when something covers it. The game's window is read from
 // what it holds itself, which XWayland keeps whole under a Wayland window.
 constexpr QSize UnderTheOtherProgram(20, 20);
+
+// How long the program is held for the compositor to give the other program the keyboard.
+constexpr int HeldGrace = 3'000;
 
 using Kind = OtherProgram::Kind;
 
@@ -82,8 +86,11 @@ private:
     // Shows the other program of the test's row, and places the game's window with its corner
     // under it.
     QString BesideTheOtherProgram();
-    // Plays a game to the last move, by the pointer, after the test's own step if any.
-    QString PlayToTheLastMove(const CompositorGame::Step &justBefore = {});
+    // Plays a game to the last move, by the pointer, which wins a row at the bottom: its token
+    // falls the whole height.
+    QString PlayToTheLastMove();
+    enum class Fall { NotYet, Falling, Landed };
+    Fall WinningFall();
     // Makes the winning move and goes to the other program by a click while the token falls,
     // then finds the box that opens meanwhile.
     QString WinWhileAway(XWindow &box);
@@ -205,46 +212,82 @@ QString TestWayland::BesideTheOtherProgram()
     return FInput->ClickAt(FWindow.Geometry().topLeft() + EmptyPanel);
 }
 
-QString TestWayland::PlayToTheLastMove(const CompositorGame::Step &justBefore)
+QString TestWayland::PlayToTheLastMove()
 {
     if (QString why = FGame->Start(); !why.isEmpty()) {
         return why;
     }
-    for (const int column : {0, 1, 0, 1, 0, 1}) {
+    for (const int column : {0, 0, 1, 1, 2, 2}) {
         if (QString why = FGame->Play(column); !why.isEmpty()) {
             return why;
         }
     }
-    return FGame->Play(WinningColumn, CompositorGame::By::Pointer, CompositorGame::Then::Returns,
-                       justBefore);
+    return FGame->Play(WinningColumn, CompositorGame::By::Pointer, CompositorGame::Then::Returns);
 }
 
-// The program is held still from just before the winning click until the other program has the
-// keyboard: the switch comes before the fall ends, however busy the machine.
+// Where the winning token is: falling, once it has left the drop row; landed, once the column
+// shows it in its cell.
+TestWayland::Fall TestWayland::WinningFall()
+{
+    const Grid grid = ReadGrid(FWindow.Contents());
+    bool landed = true;
+    for (int row = 0; row < Rows; ++row) {
+        landed = landed && grid[WinningColumn][row + 1] == FGame->Shown[WinningColumn][row];
+    }
+    if (landed) {
+        return Fall::Landed;
+    }
+    return grid[WinningColumn][0] == Token::None ? Fall::Falling : Fall::NotYet;
+}
+
+// The program is held still from the moment the winning token starts to fall until the
+// compositor has given the other program the keyboard: the switch comes before the fall ends,
+// however busy the machine. The program has taken its click in by then.
 QString TestWayland::WinWhileAway(XWindow &box)
 {
     if (QString why = BesideTheOtherProgram(); !why.isEmpty()) {
         return why;
     }
-    std::optional<HeldProgram> held;
-    const auto hold = [&] { return held.emplace(FProgram.processId()).Held(); };
-    if (QString why = PlayToTheLastMove(hold); !why.isEmpty()) {
+    if (QString why = PlayToTheLastMove(); !why.isEmpty()) {
         return why;
+    }
+    if (!QTest::qWaitFor([this] { return WinningFall() != Fall::NotYet; }, ScreenTimeout)) {
+        return QStringLiteral("the winning token did not fall");
+    }
+    HeldProgram held(FProgram.processId());
+    if (QString why = held.Held(); !why.isEmpty()) {
+        return why;
+    }
+    if (WinningFall() != Fall::Falling || !XWindow::Named(BoxCaption()).isEmpty()) {
+        return QStringLiteral("the winning token landed before the program could be held");
     }
     if (QString why = FInput->ClickAt(FOther->Place().center()); !why.isEmpty()) {
         return why;
     }
-    // The compositor's choice shows at once to XWayland's window manager: the other program's
-    // X window active, or none for a Wayland window. A Wayland program learns it only as the
-    // compositor draws its next frame, which it may put off while the held program's window owes
-    // it one.
+    // The compositor's choice shows to XWayland's window manager: the other program's X window
+    // active, or none for a Wayland window.
     const auto movedThere = [this] { return XWindow::ActiveWindow() == FOther->XId(); };
-    if (!QTest::qWaitFor(movedThere, ScreenTimeout)) {
-        return QStringLiteral("the compositor did not give the other program the keyboard on a "
-                              "click");
-    }
-    if (QString why = held->Resume(); !why.isEmpty()) {
+    const bool movedWhileHeld = QTest::qWaitFor(movedThere, HeldGrace);
+    if (QString why = held.Resume(); !why.isEmpty()) {
         return why;
+    }
+    // Now and then mutter waits for the held program before it moves the keyboard to a Wayland
+    // window: the program goes on, and the keyboard must still move before the box opens.
+    if (!movedWhileHeld) {
+        qInfo("The compositor did not move the keyboard while the program was held");
+        bool boxFirst = false;
+        const auto movedOrBox = [&] {
+            boxFirst = !movedThere() && !XWindow::Named(BoxCaption()).isEmpty();
+            return boxFirst || movedThere();
+        };
+        if (!QTest::qWaitFor(movedOrBox, ScreenTimeout)) {
+            return QStringLiteral("the compositor did not give the other program the keyboard "
+                                  "on a click");
+        }
+        if (boxFirst) {
+            return QStringLiteral("the box opened before the compositor gave the other program "
+                                  "the keyboard");
+        }
     }
     if (!QTest::qWaitFor([this] { return FOther->HasKeyboard(); }, ScreenTimeout)) {
         return QStringLiteral("the other program did not get the keyboard on a click");
@@ -430,7 +473,7 @@ void TestWayland::wholeGameThroughTheCompositor()
     for (const int column : {0, 1, 0, 1, 0, 1}) {
         X_VERIFY(FGame->Play(column, by));
     }
-    X_VERIFY(FGame->Play(WinningColumn, by, CompositorGame::Then::Wins));
+    X_VERIFY(FGame->Play(FilledColumn, by, CompositorGame::Then::Wins));
     XWindow box;
     X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
     X_VERIFY(BecomesActive(box.Id()));
