@@ -32,8 +32,11 @@ if [[ $mode == test || $mode == bench ]]; then
     lean_packages+=(devscripts diffoscope-minimal)
     # Wayland desktop sessions of their own: GNOME's compositor (mutter, above) and Plasma's; the
     # tests' input goes through mutter's remote desktop service on the session bus (Qt's D-Bus
-    # module is in qt6-base-dev), and their other program is a Qt Wayland window (qt6-wayland).
-    lean_packages+=(kwin-wayland)
+    # module is in qt6-base-dev), and through kwin's fake input protocol (its description, and the
+    # Wayland client library and code generator); their other program is a Qt Wayland window
+    # (qt6-wayland).
+    lean_packages+=(kwin-wayland plasma-wayland-protocols)
+    packages+=(libwayland-dev)
     # A blind player's session: the screen reader and the accessibility bus.
     packages+=(orca at-spi2-core)
 fi

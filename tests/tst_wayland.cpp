@@ -491,6 +491,11 @@ void TestWayland::minimisedWindowComesBackWithItsGame()
         return Mismatch(ReadGrid(image), FGame->Shown, Hovering({Token::X, Token::O}));
     };
     X_VERIFY(Reason(QStringLiteral("back from minimised"), FGame->WaitUntil(asLeft)));
+    if (qEnvironmentVariable("OMSEL_COMPOSITOR") == QLatin1String("kwin")) {
+        // kwin gives a window it brings back none of the pointer's moves over it until the
+        // pointer has entered it anew: it leaves the window for the screen's empty corner.
+        X_VERIFY(FInput->MoveTo(QPoint(0, 0)));
+    }
     X_VERIFY(FGame->Play(1));
     X_VERIFY(FGame->Play(2));
 }

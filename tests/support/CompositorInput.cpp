@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CompositorInput.h"
 
+#include "KwinInput.h"
 #include "MutterInput.h"
 
 #include <QHash>
@@ -62,8 +63,7 @@ std::unique_ptr<CompositorInput> ConnectCompositorInput(QString *whyNot)
         return ConnectMutterInput(whyNot);
     }
     if (compositor == QLatin1String("kwin")) {
-        *whyNot = QStringLiteral("no kwin input yet");
-        return nullptr;
+        return ConnectKwinInput(whyNot);
     }
     *whyNot = QStringLiteral("OMSEL_COMPOSITOR names no compositor known to the tests: \"%1\"")
                       .arg(compositor);

@@ -5,6 +5,7 @@
 #include "TypingWindow.h"
 #include "XWindow.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,6 +15,9 @@
 #include <QTest>
 
 namespace {
+
+// How long a click on a window may take to make it the active one, before the user clicks again.
+constexpr int ClickGrace = 2'000;
 
 // A native Wayland window: the test's KeyWitness program, whose lines tell what it received.
 class WaylandProgram : public OtherProgram
@@ -151,7 +155,10 @@ private:
     XWindow FX;
 };
 
-QString XProgram::Show(CompositorInput &)
+// kwin does not always make a new window the active one: the user clicks it, as any window left
+// in the background. kwin shows an X window only once XWayland has drawn it, and finds the window
+// under the pointer only as the pointer moves: each click comes from a pixel aside.
+QString XProgram::Show(CompositorInput &input)
 {
     FWindow.resize(OtherProgramSize);
     FWindow.show();
@@ -159,10 +166,26 @@ QString XProgram::Show(CompositorInput &)
         return QStringLiteral("the X program's window did not show");
     }
     FX.SetId(xcb_window_t(FWindow.winId()));
-    if (!QTest::qWaitFor([this] { return HasKeyboard(); }, WindowTimeout)) {
-        return QStringLiteral("the X program's window did not become the active one");
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (QString why = FX.Locate(); !why.isEmpty()) {
+            return why;
+        }
+        const QPoint middle = Place().center();
+        for (const QString &why : {input.MoveTo(middle + QPoint(1, 0)), input.ClickAt(middle)}) {
+            if (!why.isEmpty()) {
+                return why;
+            }
+        }
+        if (QTest::qWaitFor([this] { return HasKeyboard(); }, ClickGrace)) {
+            return FX.Locate();
+        }
+        if (clock.elapsed() > WindowTimeout) {
+            return QStringLiteral("the X program's window did not become the active one on a "
+                                  "click");
+        }
     }
-    return FX.Locate();
 }
 
 } // namespace

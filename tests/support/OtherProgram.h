@@ -31,7 +31,8 @@ public:
 };
 
 // The window's size: small enough that wherever the compositor places it, the game's window can
-// be placed with one corner under it.
-inline constexpr QSize OtherProgramSize(120, 80);
+// be placed with one corner under it; kwin places it in the screen's middle, which leaves less
+// than half the screen's width on either side.
+inline constexpr QSize OtherProgramSize(80, 80);
 
 std::unique_ptr<OtherProgram> MakeOtherProgram(OtherProgram::Kind kind, const QString &caption);
