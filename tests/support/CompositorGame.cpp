@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CompositorGame.h"
 
+#include "DesktopScreen.h"
 #include "Referee.h"
 #include "ScreenGame.h"
 
@@ -26,23 +27,6 @@ QPoint XPointer()
     const QRegularExpressionMatch match = place.match(location);
     return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt())
                             : QPoint(-1, -1);
-}
-
-// The lowest run of dark ink in the lower half of an image, a few rows apart from any above it.
-QRect LowestInk(const QImage &image)
-{
-    QRect ink;
-    for (int y = image.height() - 1; y >= image.height() / 2; --y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 64) {
-                ink |= QRect(x, y, 1, 1);
-            }
-        }
-        if (!ink.isEmpty() && y < ink.top() - 2) {
-            break;
-        }
-    }
-    return ink;
 }
 
 } // namespace

@@ -48,9 +48,6 @@ QString Settled(const QRect &area, QImage *shot, int timeout)
     }
 }
 
-namespace {
-
-// The lowest run of dark ink in the lower half of a shot, a few rows apart from any above it.
 QRect LowestInk(const QImage &shot)
 {
     QRect ink;
@@ -66,8 +63,6 @@ QRect LowestInk(const QImage &shot)
     }
     return ink;
 }
-
-} // namespace
 
 QString FindOkButton(XWindow &box, QPoint *ok)
 {

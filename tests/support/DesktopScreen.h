@@ -26,6 +26,10 @@ QString Settled(const QRect &area, QImage *shot, int timeout = ScreenTimeout);
 // caption is the lowest ink in the box, below the message.
 QString FindOkButton(XWindow &box, QPoint *ok);
 
+// The lowest run of dark ink in the lower half of a shot, a few rows apart from any above it:
+// a box's OK button's caption.
+QRect LowestInk(const QImage &shot);
+
 // The caption as the window manager draws it, active, in a title bar wide enough for it: what
 // a caption drawn with it and one drawn empty differ by, in its own title bar. A caption centred
 // in a title bar of an odd width is drawn half a pixel off one centred in an even width, and its
