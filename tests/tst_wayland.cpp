@@ -403,11 +403,11 @@ void TestWayland::userComesBack()
         const QPoint back = by == QLatin1String("window")
                 ? FWindow.Geometry().topLeft() + EmptyPanel
                 : box.Geometry().topLeft() + QPoint(4, 4);
-        X_VERIFY(FInput->ClickAt(back));
+        X_VERIFY(FGame->ClickOnScreen(back));
         X_VERIFY(BecomesActive(box.Id()));
         X_VERIFY(BoxStaysOpen(500));
     }
-    X_VERIFY(FInput->ClickAt(box.Geometry().topLeft() + ok));
+    X_VERIFY(FGame->ClickOnScreen(box.Geometry().topLeft() + ok));
     QTRY_VERIFY2_WITH_TIMEOUT(XWindow::Named(BoxCaption()).isEmpty(),
                               "The box is still there after a click on OK", ScreenTimeout);
     X_VERIFY(FGame->WaitUntil(FGame->FinalBoard()));

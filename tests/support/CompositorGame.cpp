@@ -96,7 +96,19 @@ QString CompositorGame::WaitUntil(const XWindow::Check &goal, const XWindow::Che
 // pointer is moved again.
 QString CompositorGame::PointAt(QPoint at)
 {
-    const QPoint global = FWindow.Geometry().topLeft() + at;
+    return PointAtScreen(FWindow.Geometry().topLeft() + at);
+}
+
+QString CompositorGame::ClickOnScreen(QPoint global)
+{
+    if (QString why = PointAtScreen(global); !why.isEmpty()) {
+        return why;
+    }
+    return FInput.Click();
+}
+
+QString CompositorGame::PointAtScreen(QPoint global)
+{
     const QPoint aside = global + QPoint(1, 0);
     for (int attempt = 0; attempt < MoveAttempts; ++attempt) {
         if (attempt > 0 || XPointer() == global) {

@@ -59,8 +59,11 @@ public:
 
     // Moves the pointer to a point of the window, and waits until the window has seen it there.
     QString PointAt(QPoint at);
+    // The same for a point on the screen, then a click there: on a box, say.
+    QString ClickOnScreen(QPoint global);
 
 private:
+    QString PointAtScreen(QPoint global);
     QString Choose(int column, By by);
 
     XWindow &FWindow;
