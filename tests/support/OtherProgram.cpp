@@ -64,8 +64,8 @@ QString WaylandProgram::Show(CompositorInput &input)
     FProcess.setProcessEnvironment(environment);
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FProcess.start(qEnvironmentVariable("OMSEL_KEY_WITNESS"),
-                   {FCaption, QString::number(OtherProgramSize.width()),
-                    QString::number(OtherProgramSize.height())});
+                   {FCaption, QString::number(OtherProgramSize().width()),
+                    QString::number(OtherProgramSize().height())});
     if (!FProcess.waitForStarted()) {
         return QStringLiteral("the Wayland program did not start: %1").arg(FProcess.errorString());
     }
@@ -84,8 +84,8 @@ QString WaylandProgram::Locate(CompositorInput &input)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QList<QPoint> points {screen.center()};
-    for (int y = screen.top() + 10; y < screen.bottom(); y += OtherProgramSize.height() - 20) {
-        for (int x = screen.left() + 10; x < screen.right(); x += OtherProgramSize.width() - 20) {
+    for (int y = screen.top() + 10; y < screen.bottom(); y += OtherProgramSize().height() - 20) {
+        for (int x = screen.left() + 10; x < screen.right(); x += OtherProgramSize().width() - 20) {
             points.append(QPoint(x, y));
         }
     }
@@ -108,7 +108,7 @@ QString WaylandProgram::Locate(CompositorInput &input)
         };
         if (QTest::qWaitFor(answered, at == points.first() ? 1000 : 100)) {
             const QPoint inside(said.captured(1).toInt(), said.captured(2).toInt());
-            FPlace = QRect(at - inside, OtherProgramSize);
+            FPlace = QRect(at - inside, OtherProgramSize());
             return {};
         }
     }
@@ -160,7 +160,7 @@ private:
 // under the pointer only as the pointer moves: each click comes from a pixel aside.
 QString XProgram::Show(CompositorInput &input)
 {
-    FWindow.resize(OtherProgramSize);
+    FWindow.resize(OtherProgramSize());
     FWindow.show();
     if (!QTest::qWaitForWindowExposed(&FWindow, WindowTimeout)) {
         return QStringLiteral("the X program's window did not show");

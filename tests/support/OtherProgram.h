@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -32,7 +33,13 @@ public:
 
 // The window's size: small enough that wherever the compositor places it, the game's window can
 // be placed with one corner under it; kwin places it in the screen's middle, which leaves less
-// than half the screen's width on either side.
-inline constexpr QSize OtherProgramSize(80, 80);
+// than half the screen's width on either side. Under mutter, a native Wayland window as narrow
+// as that was seen not to cover the game's corner where its size put it, and mutter then found
+// the game in full view and marked no attention: it is wider there, as it has room to be.
+inline QSize OtherProgramSize()
+{
+    return qEnvironmentVariable("OMSEL_COMPOSITOR") == QLatin1String("kwin") ? QSize(80, 80)
+                                                                             : QSize(120, 80);
+}
 
 std::unique_ptr<OtherProgram> MakeOtherProgram(OtherProgram::Kind kind, const QString &caption);
