@@ -228,36 +228,10 @@ QString CompositorGame::Play(int column, By by, Then then, const Step &justBefor
     if (then == Then::Returns) {
         return {};
     }
-    XWindow::Check landed;
-    XWindow::Check falling;
-    if (then == Then::Wins) {
-        // The box may come over the board's right part at once: the column played alone is read.
-        landed = [this, column](const QImage &image) {
-            Grid part {};
-            part[column] = ReadGrid(image)[column];
-            Board board {};
-            board[column] = Shown[column];
-            return Mismatch(part, board, EmptyDropRow());
-        };
-        falling = [before, column, landing, token](const QImage &image) {
-            Grid part {};
-            part[column] = ReadGrid(image)[column];
-            return FallMismatch(part, before, column, landing, token, Token::None);
-        };
-    } else {
-        landed = [this, column, next](const QImage &image) {
-            const QString why = Mismatch(ReadGrid(image), Shown, Blinking(column, next));
-            return why.isEmpty() ? MarksMismatch(image, NoMarks()) : why;
-        };
-        falling = [before, column, landing, token, next](const QImage &image) {
-            const Grid grid = ReadGrid(image);
-            const QString outside = Mismatch(grid, before, EmptyDropRow(), column);
-            return outside.isEmpty() ? FallMismatch(grid, before, column, landing, token, next)
-                                     : outside;
-        };
-    }
+    const MoveChecks checks
+            = ChecksOfMove(before, Shown, column, landing, next, then == Then::Wins);
     QImage image;
-    const QString why = WaitUntil(landed, falling, &image);
+    const QString why = WaitUntil(checks.Landed, checks.Falling, &image);
     FSinceLanding.start();
     FWindow.Save(image,
                  QStringLiteral("move-%1-%2-in-column-%3")

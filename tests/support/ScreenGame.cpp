@@ -76,6 +76,38 @@ QString ScreenGame::Start()
     return {};
 }
 
+// The last move ends the game, and the message box may come over the board's right part at once:
+// the column played alone is read then, the whole board once the box is gone.
+MoveChecks ChecksOfMove(const Board &before, const Board &after, int column, int landing,
+                        Token next, bool wins)
+{
+    const Token token = after[column][landing];
+    if (wins) {
+        return {[after, column](const QImage &shot) {
+                    Grid part {};
+                    part[column] = ReadGrid(shot)[column];
+                    Board board {};
+                    board[column] = after[column];
+                    return Mismatch(part, board, EmptyDropRow());
+                },
+                [before, column, landing, token](const QImage &shot) {
+                    Grid part {};
+                    part[column] = ReadGrid(shot)[column];
+                    return FallMismatch(part, before, column, landing, token, Token::None);
+                }};
+    }
+    return {[after, column, next](const QImage &shot) {
+                const QString why = Mismatch(ReadGrid(shot), after, Blinking(column, next));
+                return why.isEmpty() ? MarksMismatch(shot, NoMarks()) : why;
+            },
+            [before, column, landing, token, next](const QImage &shot) {
+                const Grid grid = ReadGrid(shot);
+                const QString outside = Mismatch(grid, before, EmptyDropRow(), column);
+                return outside.isEmpty() ? FallMismatch(grid, before, column, landing, token, next)
+                                         : outside;
+            }};
+}
+
 QString ScreenGame::Play(int column, const QStringList &steps, Then then, const Step &justBefore)
 {
     const int player = FMoves++ % 2 == 0 ? First : 3 - First;
@@ -118,38 +150,10 @@ QString ScreenGame::Play(int column, const QStringList &steps, Then then, const 
     if (then == Then::Returns) {
         return {};
     }
-
-    // The last move ends the game, and the message box may come over the board's right part at
-    // once: the column played alone is read then, the whole board once the box is gone.
-    XWindow::Check landed;
-    XWindow::Check falling;
-    if (then == Then::Wins) {
-        landed = [this, column](const QImage &screen) {
-            Grid part {};
-            part[column] = ReadGrid(screen)[column];
-            Board board {};
-            board[column] = Shown[column];
-            return Mismatch(part, board, EmptyDropRow());
-        };
-        falling = [before, column, landing, token](const QImage &screen) {
-            Grid part {};
-            part[column] = ReadGrid(screen)[column];
-            return FallMismatch(part, before, column, landing, token, Token::None);
-        };
-    } else {
-        landed = [this, column, next](const QImage &screen) {
-            const QString why = Mismatch(ReadGrid(screen), Shown, Blinking(column, next));
-            return why.isEmpty() ? MarksMismatch(screen, NoMarks()) : why;
-        };
-        falling = [before, column, landing, token, next](const QImage &screen) {
-            const Grid grid = ReadGrid(screen);
-            const QString outside = Mismatch(grid, before, EmptyDropRow(), column);
-            return outside.isEmpty() ? FallMismatch(grid, before, column, landing, token, next)
-                                     : outside;
-        };
-    }
+    const MoveChecks checks
+            = ChecksOfMove(before, Shown, column, landing, next, then == Then::Wins);
     QImage image;
-    const QString why = FWindow.WaitUntil(landed, &image, falling);
+    const QString why = FWindow.WaitUntil(checks.Landed, &image, checks.Falling);
     FSinceLanding.start();
     FWindow.Save(image,
                  QStringLiteral("move-%1-%2-in-column-%3")

@@ -31,6 +31,17 @@ QString BoxStaysOpen(int duration);
 
 // A game played in the real program's window with the pointer and the keyboard, each move
 // checked on the screen.
+// What shots of the board show of a move: the token falling into its column from the board before
+// it, and the board after it once it has landed, with the next player's token blinking over the
+// column, or the winning column alone.
+struct MoveChecks
+{
+    XWindow::Check Landed;
+    XWindow::Check Falling;
+};
+MoveChecks ChecksOfMove(const Board &before, const Board &after, int column, int landing,
+                        Token next, bool wins);
+
 class ScreenGame
 {
 public:
