@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Runs the tests of the real program on X several times in a row and prints how each one fared.
+"""Runs the tests of the real program on X and in Wayland sessions several times in a row and
+prints how each one fared.
 
 A tool to run by hand, not part of the tests: it shows whether the tests that depend on a
-display, a window manager and the machine's pace pass every time, also while other work keeps
-the processor busy. Each round runs, one after the other, the CTest labels wm, x11 (without
-valgrind's), program and screenreader of a build folder; at the end it prints, for each test,
-how many times it ran, failed and was skipped, and each failing Qt Test case with its count.
+display, a window manager or compositor and the machine's pace pass every time, also while other
+work keeps the processor busy. Each round runs, one after the other, the CTest labels wm, x11
+(without valgrind's), program, screenreader and wayland-session of a build folder; at the end
+it prints, for each test, how many times it ran, failed and was skipped, and each failing Qt
+Test case with its count.
 Each round's output is kept in the build folder, in repeat-tests/START-TIME/round-N.log.
 
     python3 scripts/repeat-tests.py [--runs N] [--build DIR] [--busy CORES] [--tests REGEX]
@@ -35,7 +37,7 @@ from pathlib import Path
 STOPPED = 130  # the status of a command stopped by Ctrl-C (128 + SIGINT)
 
 ROOT = Path(__file__).resolve().parent.parent
-LABELS = "wm|x11|program|screenreader"
+LABELS = "wm|x11|program|screenreader|wayland-session"
 EXCLUDED_LABELS = "valgrind"
 
 # A test's line in CTest's output: "3/9 Test #12: tst_bureau_kwin ....***Failed  81.2 sec".

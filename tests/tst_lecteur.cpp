@@ -6,24 +6,20 @@
 // the program's path in OMSEL_PROGRAM.
 
 #include "GameScreen.h"
+#include "ReaderLog.h"
 #include "XWindow.h"
 
 #include "ui/Version.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTest>
 
 namespace {
 
-// Timeouts are generous: the program may run under AddressSanitizer, several times slower.
-constexpr int StartTimeout = 60'000; // the reader to start, the window to show
-constexpr int SpeechTimeout = 30'000; // the reader to say what a key leads to
-constexpr int ExitTimeout = 60'000; // the program to end once asked to
+constexpr int ExitTimeout = 60'000; // the program to end once asked to, in milliseconds
 // A player's pace: a key pressed no sooner than this after the last text was told. The program
 // takes a drop within 0.1 s of the last move's end for one pressed while the token fell, and
 // ignores it; a player who listens is slower than that.
@@ -32,92 +28,6 @@ constexpr qint64 PlayerPace = 250; // milliseconds
 const QString Caption = QString::fromUtf8(OmselCaption);
 // How the reader would tell a notification by its role, which the program's need not repeat.
 const QString RoleWord = QStringLiteral("notification");
-
-// What the screen reader presents, in order, read from its log as the log grows: what it says,
-// and each line it puts on the braille display.
-enum class Output { Speech, Braille };
-
-class ReaderLog
-{
-public:
-    explicit ReaderLog(const QString &path) : FFile(path) { }
-
-    // Every utterance or braille line so far; in an utterance, each run of spaces and line
-    // breaks is made one space.
-    const QStringList &Lines(Output output)
-    {
-        Read();
-        return output == Output::Speech ? FUtterances : FBraille;
-    }
-    const QStringList &Utterances() { return Lines(Output::Speech); }
-
-    // Waits for a line, from an index on, that matches the pattern whole; returns its index, or
-    // -1 once the timeout has passed.
-    qsizetype WaitFor(Output output, const QString &pattern, qsizetype from,
-                      int timeout = SpeechTimeout)
-    {
-        const QRegularExpression whole(QRegularExpression::anchoredPattern(pattern));
-        qsizetype found = -1;
-        const bool seen = QTest::qWaitFor(
-                [&] {
-                    const QStringList &lines = Lines(output);
-                    for (qsizetype at = from; at < lines.size() && found < 0; ++at) {
-                        found = whole.match(lines[at]).hasMatch() ? at : -1;
-                    }
-                    return found >= 0;
-                },
-                timeout);
-        return seen ? found : -1;
-    }
-    qsizetype WaitFor(const QString &pattern, qsizetype from, int timeout = SpeechTimeout)
-    {
-        return WaitFor(Output::Speech, pattern, from, timeout);
-    }
-
-private:
-    void Read()
-    {
-        if (!FFile.isOpen() && !FFile.open(QIODevice::ReadOnly)) {
-            return;
-        }
-        FPending += FDecoder.decode(FFile.readAll());
-        static const QRegularExpression line(
-                QStringLiteral("SPEECH OUTPUT: '(.*?)' ?\\{|BRAILLE LINE:  '([^\\n]*)'\\n"),
-                QRegularExpression::DotMatchesEverythingOption);
-        static const QRegularExpression space(QStringLiteral("\\s+"));
-        qsizetype consumed = 0;
-        for (const QRegularExpressionMatch &match : line.globalMatch(FPending)) {
-            if (match.capturedStart(1) >= 0) {
-                FUtterances.append(match.captured(1).replace(space, QStringLiteral(" ")).trimmed());
-            } else {
-                FBraille.append(match.captured(2));
-            }
-            consumed = match.capturedEnd();
-        }
-        // Keep only what may still begin a line.
-        qsizetype open = -1;
-        for (const QString &start :
-             {QStringLiteral("SPEECH OUTPUT: '"), QStringLiteral("BRAILLE LINE:  '")}) {
-            const qsizetype at = FPending.indexOf(start, consumed);
-            open = at >= 0 && (open < 0 || at < open) ? at : open;
-        }
-        FPending.remove(0, open >= 0 ? open : std::max(consumed, FPending.size() - 32));
-    }
-
-    QFile FFile;
-    QStringDecoder FDecoder {QStringDecoder::Utf8};
-    QString FPending;
-    QStringList FUtterances;
-    QStringList FBraille;
-};
-
-// A player as the program names them to the reader.
-struct Player
-{
-    QString Name;
-    QString Token;
-    QString Who() const { return QStringLiteral("%1 (%2)").arg(Name, Token); }
-};
 
 // A row as the program reads it out: its number from the bottom, then its seven cells, a dot
 // for an empty one.
@@ -201,7 +111,7 @@ private:
     // Why the speech and braille since the first told text do not hold each told one once,
     // or name the notification's role; empty when they do.
     QString EachToldOnce();
-    QString Said() { return FLog->Utterances().join(QStringLiteral("\n")); }
+    QString Said() { return FLog->Said(); }
 
     std::unique_ptr<ReaderLog> FLog;
     QProcess FProgram;
@@ -226,12 +136,7 @@ void TestLecteur::initTestCase()
     const QString log = qEnvironmentVariable("OMSEL_SPEECH_LOG");
     QVERIFY2(!log.isEmpty(), "OMSEL_SPEECH_LOG does not name the reader's log");
     FLog = std::make_unique<ReaderLog>(log);
-    if (FLog->WaitFor(QStringLiteral("Screen reader on\\."), 0, StartTimeout) < 0) {
-        QFile output(qEnvironmentVariable("OMSEL_READER_OUTPUT"));
-        output.open(QIODevice::ReadOnly);
-        QFAIL(qPrintable(QStringLiteral("The screen reader did not start; it printed:\n")
-                         + QString::fromLocal8Bit(output.readAll())));
-    }
+    X_VERIFY(FLog->Started());
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -241,10 +146,10 @@ void TestLecteur::initTestCase()
     const qsizetype before = FLog->Utterances().size();
     FProgram.start(program, {});
     QVERIFY2(FProgram.waitForStarted(), qPrintable(FProgram.errorString()));
-    X_VERIFY(FWindow.Find(Caption, StartTimeout));
+    X_VERIFY(FWindow.Find(Caption, ReaderStartTimeout));
     X_VERIFY(FWindow.Focus());
     const qsizetype board
-            = FLog->WaitFor(QStringLiteral("Plateau de jeu\\."), before, StartTimeout);
+            = FLog->WaitFor(QStringLiteral("Plateau de jeu\\."), before, ReaderStartTimeout);
     QVERIFY2(board >= 0,
              qPrintable(QStringLiteral("The reader never came to the board; it said:\n") + Said()));
     QVERIFY2(FLog->WaitFor(QStringLiteral("table with 6 rows 7 columns\\."), board) == board + 1,
@@ -325,8 +230,8 @@ void TestLecteur::wholeGameByEarAndBraille()
     const bool firstIsOne = who.captured(1) == QStringLiteral("1");
     QCOMPARE(who.captured(2), firstIsOne ? QStringLiteral("X") : QStringLiteral("O"));
     X_VERIFY(Told(QStringLiteral("space"), beganText, start, startShown));
-    const Player one {QStringLiteral("Joueur 1"), QStringLiteral("X")};
-    const Player two {QStringLiteral("Joueur 2"), QStringLiteral("O")};
+    const Player one = Player::Numbered(1);
+    const Player two = Player::Numbered(2);
     const Player &first = firstIsOne ? one : two;
     const Player &second = firstIsOne ? two : one;
 
@@ -334,39 +239,32 @@ void TestLecteur::wholeGameByEarAndBraille()
     X_VERIFY(FWindow.Key(QStringLiteral("shift+Tab")));
     QVERIFY(FLog->WaitFor(QStringLiteral("Plateau de jeu\\."), back) >= 0);
 
-    const auto move = [](const Player &player, int column, int row, const Player *next) {
-        const QString landed = QStringLiteral("%1 : colonne %2, rangée %3.")
-                                       .arg(player.Who())
-                                       .arg(column)
-                                       .arg(row);
-        return next ? landed + QStringLiteral(" À %1 de jouer.").arg(next->Who()) : landed;
-    };
     const QString f = first.Token;
     const QString s = second.Token;
     // One key at a time, each told: a player chooses the column before each drop.
     const QList<std::pair<QString, QString>> opening {
             {"3", "Colonne 3 : vide ; 6 cases libres."},
-            {"Return", move(first, 3, 1, &second)},
+            {"Return", MoveTold(first, 3, 1, &second)},
             {"Left", "Colonne 2 : vide ; 6 cases libres."},
             {"Right", QStringLiteral("Colonne 3 : %1 ; 5 cases libres.").arg(f)},
-            {"Return", move(second, 3, 2, &first)},
+            {"Return", MoveTold(second, 3, 2, &first)},
             {"End", "Colonne 7 : vide ; 6 cases libres."},
             {"Home", "Colonne 1 : vide ; 6 cases libres."},
             {"3", QStringLiteral("Colonne 3 : %1, %2 ; 4 cases libres.").arg(f, s)},
-            {"Return", move(first, 3, 3, &second)},
+            {"Return", MoveTold(first, 3, 3, &second)},
             {"3", QStringLiteral("Colonne 3 : %1, %2, %1 ; 3 cases libres.").arg(f, s)},
-            {"space", move(second, 3, 4, &first)},
+            {"space", MoveTold(second, 3, 4, &first)},
             {"t", QStringLiteral("À %1 de jouer, colonne 3.").arg(first.Who())},
             {"3", QStringLiteral("Colonne 3 : %1, %2, %1, %2 ; 2 cases libres.").arg(f, s)},
-            {"Down", move(first, 3, 5, &second)},
+            {"Down", MoveTold(first, 3, 5, &second)},
             {"3", QStringLiteral("Colonne 3 : %1, %2, %1, %2, %1 ; 1 case libre.").arg(f, s)},
-            {"Return", move(second, 3, 6, &first)},
+            {"Return", MoveTold(second, 3, 6, &first)},
             {"c", QStringLiteral("Colonne 3 : %1, %2, %1, %2, %1, %2 ; pleine.").arg(f, s)},
             {"Return", "Colonne 3 pleine : coup refusé."},
             {"1", "Colonne 1 : vide ; 6 cases libres."},
-            {"Return", move(first, 1, 1, &second)},
+            {"Return", MoveTold(first, 1, 1, &second)},
             {"2", "Colonne 2 : vide ; 6 cases libres."},
-            {"Return", move(second, 2, 1, &first)},
+            {"Return", MoveTold(second, 2, 1, &first)},
     };
     for (const auto &[key, told] : opening) {
         X_VERIFY(Tell(key, told));
@@ -374,13 +272,13 @@ void TestLecteur::wholeGameByEarAndBraille()
     X_VERIFY(AskForTheBoard());
     const QList<std::pair<QString, QString>> ending {
             {"1", QStringLiteral("Colonne 1 : %1 ; 5 cases libres.").arg(f)},
-            {"Return", move(first, 1, 2, &second)},
+            {"Return", MoveTold(first, 1, 2, &second)},
             {"2", QStringLiteral("Colonne 2 : %1 ; 5 cases libres.").arg(s)},
-            {"Return", move(second, 2, 2, &first)},
+            {"Return", MoveTold(second, 2, 2, &first)},
             {"1", QStringLiteral("Colonne 1 : %1, %1 ; 4 cases libres.").arg(f)},
-            {"Return", move(first, 1, 3, &second)},
+            {"Return", MoveTold(first, 1, 3, &second)},
             {"2", QStringLiteral("Colonne 2 : %1, %1 ; 4 cases libres.").arg(s)},
-            {"Return", move(second, 2, 3, &first)},
+            {"Return", MoveTold(second, 2, 3, &first)},
             {"1", QStringLiteral("Colonne 1 : %1, %1, %1 ; 3 cases libres.").arg(f)},
     };
     for (const auto &[key, told] : ending) {
@@ -389,10 +287,8 @@ void TestLecteur::wholeGameByEarAndBraille()
 
     const qsizetype winning = FLog->Utterances().size();
     X_VERIFY(Tell(QStringLiteral("Return"),
-                  move(first, 1, 4, nullptr)
-                          + QStringLiteral(" %1 gagne la partie. "
-                                           "Alignement : colonne 1, rangées 1 à 4.")
-                                    .arg(first.Who())));
+                  WinningMoveTold(first, 1, 4,
+                                  QStringLiteral("Alignement : colonne 1, rangées 1 à 4."))));
     const QString winner
             = QRegularExpression::escape(first.Name + QStringLiteral(" is the winner !"));
     QVERIFY2(FLog->WaitFor(winner, winning) >= 0,

@@ -125,8 +125,9 @@ QString CompositorGame::PointAtScreen(QPoint global)
         if (QTest::qWaitFor([global] { return XPointer() == global; }, MoveTimeout)) {
             return {};
         }
-        qInfo("XWayland did not see the pointer come to %d, %d: moving it again", global.x(),
-              global.y());
+        const QPoint seen = XPointer();
+        qInfo("XWayland did not see the pointer come to %d, %d, but at %d, %d: moving it again",
+              global.x(), global.y(), seen.x(), seen.y());
     }
     return QStringLiteral("XWayland did not see the pointer come to %1, %2 in %3 attempts")
             .arg(global.x())
