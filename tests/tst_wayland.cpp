@@ -226,7 +226,7 @@ QString TestWayland::BesideTheOtherProgram()
                 .arg(place.y());
     }
     // Back to the game, as the user would be.
-    return FInput->ClickAt(FWindow.Geometry().topLeft() + EmptyPanel);
+    return FGame->ClickOnScreen(FWindow.Geometry().topLeft() + EmptyPanel);
 }
 
 QString TestWayland::PlayToTheLastMove()
@@ -433,7 +433,7 @@ void TestWayland::waitingBoxClosedByItsCloseButtonStaysClosed()
     QTRY_VERIFY_WITH_TIMEOUT(XWindow::Named(BoxCaption()).isEmpty(), ScreenTimeout);
     QTRY_VERIFY2_WITH_TIMEOUT(!FWindow.HasState("_NET_WM_STATE_DEMANDS_ATTENTION"),
                               "The game's window still asks for attention", ScreenTimeout);
-    X_VERIFY(FInput->ClickAt(FWindow.Geometry().topLeft() + EmptyPanel));
+    X_VERIFY(FGame->ClickOnScreen(FWindow.Geometry().topLeft() + EmptyPanel));
     X_VERIFY(BecomesActive(FWindow.Id()));
     X_VERIFY(FGame->Start());
     QVERIFY2(XWindow::Named(BoxCaption()).isEmpty(), "The box came back");
@@ -460,7 +460,7 @@ void TestWayland::closingTheWindowIsRefusedWhileTheBoxWaits()
     X_VERIFY(box.Locate());
     QPoint ok;
     X_VERIFY(FindOkButtonInside(box, &ok));
-    X_VERIFY(FInput->ClickAt(box.Geometry().topLeft() + ok));
+    X_VERIFY(FGame->ClickOnScreen(box.Geometry().topLeft() + ok));
     QTRY_VERIFY_WITH_TIMEOUT(XWindow::Named(BoxCaption()).isEmpty(), ScreenTimeout);
     X_VERIFY(RunTool(QStringLiteral("wmctrl"), close));
     QVERIFY2(FProgram.waitForFinished(ExitTimeout), "The program did not end");

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int PollPause = 15; // milliseconds between two reads of the window
 constexpr int MoveTimeout = 5'000; // milliseconds for XWayland to see the pointer move
-constexpr int MoveAttempts = 3;
+constexpr int MoveAttempts = 5;
 
 // Where XWayland has the pointer: the compositor tells it over XWayland's own windows.
 QPoint XPointer()
@@ -91,9 +91,6 @@ QString CompositorGame::WaitUntil(const XWindow::Check &goal, const XWindow::Che
     }
 }
 
-// A window that came under a still pointer has not seen it move: the pointer then comes to the
-// point from a pixel aside. Now and then, on a busy machine, XWayland sees no move at all: the
-// pointer is moved again.
 QString CompositorGame::PointAt(QPoint at)
 {
     return PointAtScreen(FWindow.Geometry().topLeft() + at);
@@ -107,20 +104,19 @@ QString CompositorGame::ClickOnScreen(QPoint global)
     return FInput.Click();
 }
 
+// The pointer comes to the point from a pixel aside, every time. A compositor whose pointer is
+// there already sends no move: kwin's, once a window has come under the still pointer (moved
+// there, brought back, or newly shown), gives that window nothing, and XWayland still has the
+// pointer where it last saw it. Now and then, on a busy machine, XWayland sees no move at all:
+// the pointer is moved again, as a user moves the mouse again when nothing follows it.
 QString CompositorGame::PointAtScreen(QPoint global)
 {
     const QPoint aside = global + QPoint(1, 0);
     for (int attempt = 0; attempt < MoveAttempts; ++attempt) {
-        if (attempt > 0 || XPointer() == global) {
-            if (QString why = FInput.MoveTo(aside); !why.isEmpty()) {
+        for (const QPoint at : {aside, global}) {
+            if (QString why = FInput.MoveTo(at); !why.isEmpty()) {
                 return why;
             }
-            if (!QTest::qWaitFor([aside] { return XPointer() == aside; }, MoveTimeout)) {
-                continue;
-            }
-        }
-        if (QString why = FInput.MoveTo(global); !why.isEmpty()) {
-            return why;
         }
         if (QTest::qWaitFor([global] { return XPointer() == global; }, MoveTimeout)) {
             return {};
@@ -148,11 +144,18 @@ QString CompositorGame::Start()
     if (QString why = PointAt(OverColumn(0)); !why.isEmpty()) {
         return why;
     }
-    const auto shown = [this](const QImage &image) {
+    // Where a token showed in the drop row meanwhile: the program saw the click, not the move.
+    QList<int> seenAbove;
+    const auto shown = [this, &seenAbove](const QImage &image) {
         if (QString why = MarksMismatch(image, NoMarks()); !why.isEmpty()) {
             return why;
         }
         const Grid grid = ReadGrid(image);
+        for (int column = 0; column < Columns; ++column) {
+            if (grid[column][0] != Token::None && !seenAbove.contains(column)) {
+                seenAbove.append(column);
+            }
+        }
         for (const Token token : {Token::X, Token::O}) {
             if (Mismatch(grid, Shown, Showing(0, token)).isEmpty()) {
                 return QString();
@@ -163,7 +166,20 @@ QString CompositorGame::Start()
     };
     QImage image;
     if (QString why = WaitUntil(shown, {}, &image); !why.isEmpty()) {
-        return Reason(QStringLiteral("new game"), why);
+        const QPoint pointer = XPointer();
+        QStringList columns;
+        for (const int column : seenAbove) {
+            columns.append(QString::number(column));
+        }
+        return Reason(QStringLiteral("new game"),
+                      QStringLiteral("%1\na token showed above %2; XWayland has the pointer at "
+                                     "%3, %4")
+                              .arg(why,
+                                   columns.isEmpty() ? QStringLiteral("no column")
+                                                     : QStringLiteral("column ")
+                                                   + columns.join(QLatin1String(", ")))
+                              .arg(pointer.x())
+                              .arg(pointer.y()));
     }
     First = ReadGrid(image)[0][0] == Token::X ? 1 : 2;
     return {};
