@@ -37,6 +37,8 @@ if [[ $mode == test || $mode == bench ]]; then
     # (qt6-wayland).
     lean_packages+=(kwin-wayland plasma-wayland-protocols)
     packages+=(libwayland-dev)
+    # The tests tell a click XWayland gave its root window alone by its input extension's events.
+    packages+=(libxcb-xinput-dev)
     # A blind player's session: the screen reader and the accessibility bus.
     packages+=(orca at-spi2-core)
 fi

@@ -60,7 +60,6 @@ void TestLecteurWayland::initTestCase()
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     FProgram.setProcessEnvironment(environment);
     FProgram.setProcessChannelMode(QProcess::MergedChannels);
     const qsizetype before = FLog->Utterances().size();

@@ -6,7 +6,6 @@
 #include "ScreenGame.h"
 
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <linux/input-event-codes.h>
@@ -14,19 +13,16 @@
 namespace {
 
 constexpr int PollPause = 15; // milliseconds between two reads of the window
-constexpr int MoveTimeout = 5'000; // milliseconds for XWayland to see the pointer move
-constexpr int MoveAttempts = 5;
+constexpr int MoveTimeout = 2'000; // milliseconds for XWayland to see the pointer move
+constexpr int MoveAttempts = 15;
+constexpr int ClickAttempts = 5;
 
-// Where XWayland has the pointer: the compositor tells it over XWayland's own windows.
+// Where XWayland has the pointer, as the compositor tells it, over one of its windows; (-1, -1)
+// while the compositor has the pointer elsewhere, where XWayland has only its last place.
 QPoint XPointer()
 {
-    QString location;
-    RunTool(QStringLiteral("xdotool"),
-            {QStringLiteral("getmouselocation"), QStringLiteral("--shell")}, &location);
-    static const QRegularExpression place(QStringLiteral("X=(-?\\d+)\nY=(-?\\d+)\n"));
-    const QRegularExpressionMatch match = place.match(location);
-    return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt())
-                            : QPoint(-1, -1);
+    const XWindow::PointerPlace pointer = XWindow::Pointer();
+    return pointer.Over == XCB_WINDOW_NONE ? QPoint(-1, -1) : pointer.At;
 }
 
 } // namespace
@@ -96,12 +92,36 @@ QString CompositorGame::PointAt(QPoint at)
     return PointAtScreen(FWindow.Geometry().topLeft() + at);
 }
 
+// A click that reached XWayland's root window alone came while XWayland had the pointer away
+// from its windows, whatever it had shown of the pointer before: no program saw it, and the user,
+// seeing nothing come of it, clicks again.
 QString CompositorGame::ClickOnScreen(QPoint global)
 {
-    if (QString why = PointAtScreen(global); !why.isEmpty()) {
-        return why;
+    if (!FListening) {
+        if (QString why = FClicks.Listen(); !why.isEmpty()) {
+            return why;
+        }
+        FListening = true;
     }
-    return FInput.Click();
+    for (int attempt = 0; attempt < ClickAttempts; ++attempt) {
+        if (QString why = PointAtScreen(global); !why.isEmpty()) {
+            return why;
+        }
+        FClicks.Forget();
+        if (QString why = FInput.Click(); !why.isEmpty()) {
+            return why;
+        }
+        bool lost = false;
+        if (QString why = FClicks.Await(&lost); !why.isEmpty() || !lost) {
+            return why;
+        }
+        qInfo("The click at %d, %d reached XWayland's root window alone: clicking again",
+              global.x(), global.y());
+    }
+    return QStringLiteral("every click at %1, %2 reached XWayland's root window alone, %3 times")
+            .arg(global.x())
+            .arg(global.y())
+            .arg(ClickAttempts);
 }
 
 // The pointer comes to the point from a pixel aside, every time. A compositor whose pointer is
@@ -121,9 +141,11 @@ QString CompositorGame::PointAtScreen(QPoint global)
         if (QTest::qWaitFor([global] { return XPointer() == global; }, MoveTimeout)) {
             return {};
         }
-        const QPoint seen = XPointer();
-        qInfo("XWayland did not see the pointer come to %d, %d, but at %d, %d: moving it again",
-              global.x(), global.y(), seen.x(), seen.y());
+        const XWindow::PointerPlace seen = XWindow::Pointer();
+        qInfo("XWayland did not see the pointer come to %d, %d over one of its windows, but at "
+              "%d, %d over %s: moving it again",
+              global.x(), global.y(), seen.At.x(), seen.At.y(),
+              seen.Over == XCB_WINDOW_NONE ? "none" : "one");
     }
     return QStringLiteral("XWayland did not see the pointer come to %1, %2 in %3 attempts")
             .arg(global.x())
@@ -136,10 +158,9 @@ QString CompositorGame::Start()
     Shown = {};
     FMoves = 0;
     FSinceLanding.invalidate();
-    for (const QString &why : {PointAt(NewGameButton.center()), FInput.Click()}) {
-        if (!why.isEmpty()) {
-            return why;
-        }
+    if (QString why = ClickOnScreen(FWindow.Geometry().topLeft() + NewGameButton.center());
+        !why.isEmpty()) {
+        return why;
     }
     if (QString why = PointAt(OverColumn(0)); !why.isEmpty()) {
         return why;
@@ -166,7 +187,7 @@ QString CompositorGame::Start()
     };
     QImage image;
     if (QString why = WaitUntil(shown, {}, &image); !why.isEmpty()) {
-        const QPoint pointer = XPointer();
+        const QPoint pointer = XWindow::Pointer().At;
         QStringList columns;
         for (const int column : seenAbove) {
             columns.append(QString::number(column));
@@ -229,7 +250,10 @@ QString CompositorGame::Play(int column, By by, Then then, const Step &justBefor
     if (QString why = justBefore ? justBefore() : QString(); !why.isEmpty()) {
         return Reason(QStringLiteral("just before ") + step, why);
     }
-    if (QString why = by == By::Pointer ? FInput.Click() : FInput.Key(KEY_ENTER); !why.isEmpty()) {
+    if (QString why = by == By::Pointer
+                ? ClickOnScreen(FWindow.Geometry().topLeft() + OverColumn(column))
+                : FInput.Key(KEY_ENTER);
+        !why.isEmpty()) {
         return Reason(step, why);
     }
     // XWayland takes a click in only as it handles its queue of input, while a pointer that

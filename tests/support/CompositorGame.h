@@ -3,6 +3,7 @@
 
 #include "CompositorInput.h"
 #include "GameScreen.h"
+#include "RootClicks.h"
 #include "ScreenGame.h"
 #include "XWindow.h"
 
@@ -59,7 +60,8 @@ public:
 
     // Moves the pointer to a point of the window, and waits until the window has seen it there.
     QString PointAt(QPoint at);
-    // The same for a point on the screen, then a click there: on a box, say.
+    // The same for a point on the screen, then a click there that an X window takes in: on a
+    // box, say.
     QString ClickOnScreen(QPoint global);
 
 private:
@@ -68,6 +70,8 @@ private:
 
     XWindow &FWindow;
     CompositorInput &FInput;
+    RootClicks FClicks;
+    bool FListening = false;
     int FMoves = 0;
     QElapsedTimer FSinceLanding;
 };

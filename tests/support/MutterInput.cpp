@@ -16,7 +16,7 @@ const QString Session = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session")
 const QString ConnectionName = QStringLiteral("omsel-mutter-input");
 
 // Farther than any screen: a relative move this far reaches the top-left corner, where mutter
-// stops the pointer.
+// stops the pointer, and where it starts from.
 constexpr double ToTheCorner = -100'000;
 const QString Motion = QStringLiteral("NotifyPointerMotionRelative");
 
@@ -98,17 +98,16 @@ QString MutterInput::Call(const QString &method, const QVariantList &arguments)
 }
 
 // Relative motion needs no screen cast, and mutter applies no acceleration to it: the pointer
-// goes to the top-left corner, where mutter stops it, then to the point. mutter merges the moves
-// it has not handled yet into one, which still ends there, unless the pointer is there already.
+// goes straight from where it was sent last. A way through the screen's corner, where mutter
+// stops the pointer, would take it off the window under it and back, and mutter, busy, now and
+// then still has it away from the window when a click follows: the click reaches no window.
 QString MutterInput::MoveTo(QPoint at)
 {
     if (at == FPointer) {
         return {};
     }
-    if (QString why = Call(Motion, {ToTheCorner, ToTheCorner}); !why.isEmpty()) {
-        return why;
-    }
-    if (QString why = Call(Motion, {double(at.x()), double(at.y())}); !why.isEmpty()) {
+    const QPoint by = at - FPointer;
+    if (QString why = Call(Motion, {double(by.x()), double(by.y())}); !why.isEmpty()) {
         return why;
     }
     FPointer = at;

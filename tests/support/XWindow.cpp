@@ -253,6 +253,21 @@ xcb_window_t XWindow::ActiveWindow()
     return active.isEmpty() ? xcb_window_t(XCB_WINDOW_NONE) : active.first();
 }
 
+XWindow::PointerPlace XWindow::Pointer()
+{
+    const XcbConnection connection(xcb_connect(nullptr, nullptr));
+    xcb_connection_t *c = connection.get();
+    if (xcb_connection_has_error(c)) {
+        return {};
+    }
+    const XcbReply<xcb_query_pointer_reply_t> reply(
+            xcb_query_pointer_reply(c, xcb_query_pointer(c, Root(c)), nullptr), &std::free);
+    if (!reply) {
+        return {};
+    }
+    return {QPoint(reply->root_x, reply->root_y), reply->child};
+}
+
 QString XWindow::Caption() const
 {
     QString name;

@@ -60,6 +60,15 @@ public:
 
     // The window the window manager shows as active, none without a window manager.
     static xcb_window_t ActiveWindow();
+    // Where the X server has the pointer, and the top-level window it is over: none over the
+    // root alone. XWayland, once the compositor has taken the pointer from its windows, keeps
+    // the last place it saw and has the pointer over the root.
+    struct PointerPlace
+    {
+        QPoint At {-1, -1};
+        xcb_window_t Over = XCB_WINDOW_NONE;
+    };
+    static PointerPlace Pointer();
 
     // Waits for the one visible window with this caption, and reads its place and size.
     QString Find(const QString &caption, int timeout);
