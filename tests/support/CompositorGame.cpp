@@ -16,6 +16,7 @@ constexpr int PollPause = 15; // milliseconds between two reads of the window
 constexpr int MoveTimeout = 2'000; // milliseconds for XWayland to see the pointer move
 constexpr int MoveAttempts = 15;
 constexpr int ClickAttempts = 5;
+constexpr int ClickTimeout = 5'000; // milliseconds for XWayland to take a click in
 
 // Where XWayland has the pointer, as the compositor tells it, over one of its windows; (-1, -1)
 // while the compositor has the pointer elsewhere, where XWayland has only its last place.
@@ -92,9 +93,12 @@ QString CompositorGame::PointAt(QPoint at)
     return PointAtScreen(FWindow.Geometry().topLeft() + at);
 }
 
-// A click that reached XWayland's root window alone came while XWayland had the pointer away
-// from its windows, whatever it had shown of the pointer before: no program saw it, and the user,
-// seeing nothing come of it, clicks again.
+// XWayland takes a click in only as it handles its queue of input, while a pointer that leaves
+// its windows for a Wayland one leaves them at once: nothing follows a click until XWayland has
+// taken it in. One that reached XWayland's root window alone came while XWayland had the pointer
+// away from its windows, whatever it had shown of the pointer before; mutter now and then gives
+// XWayland none at all, just after a window has come under the pointer. No program saw such a
+// click, and the user, seeing nothing come of it, clicks again.
 QString CompositorGame::ClickOnScreen(QPoint global)
 {
     if (!FListening) {
@@ -103,6 +107,7 @@ QString CompositorGame::ClickOnScreen(QPoint global)
         }
         FListening = true;
     }
+    QString lost;
     for (int attempt = 0; attempt < ClickAttempts; ++attempt) {
         if (QString why = PointAtScreen(global); !why.isEmpty()) {
             return why;
@@ -111,24 +116,30 @@ QString CompositorGame::ClickOnScreen(QPoint global)
         if (QString why = FInput.Click(); !why.isEmpty()) {
             return why;
         }
-        bool lost = false;
-        if (QString why = FClicks.Await(&lost); !why.isEmpty() || !lost) {
-            return why;
+        switch (FClicks.Await(ClickTimeout)) {
+        case RootClicks::Fate::ReachedAWindow:
+            return {};
+        case RootClicks::Fate::ReachedTheRoot:
+            lost = QStringLiteral("reached XWayland's root window alone");
+            break;
+        case RootClicks::Fate::NotTakenIn:
+            lost = QStringLiteral("did not reach XWayland in %1 ms").arg(ClickTimeout);
+            break;
         }
-        qInfo("The click at %d, %d reached XWayland's root window alone: clicking again",
-              global.x(), global.y());
+        qInfo("The click at %d, %d %s: clicking again", global.x(), global.y(), qPrintable(lost));
     }
-    return QStringLiteral("every click at %1, %2 reached XWayland's root window alone, %3 times")
+    return QStringLiteral("the click at %1, %2 %3, %4 times")
             .arg(global.x())
             .arg(global.y())
+            .arg(lost)
             .arg(ClickAttempts);
 }
 
-// The pointer comes to the point from a pixel aside, every time. A compositor whose pointer is
-// there already sends no move: kwin's, once a window has come under the still pointer (moved
-// there, brought back, or newly shown), gives that window nothing, and XWayland still has the
-// pointer where it last saw it. Now and then, on a busy machine, XWayland sees no move at all:
-// the pointer is moved again, as a user moves the mouse again when nothing follows it.
+// The pointer comes to the point from a pixel aside, every time: a compositor whose pointer is
+// there already sends no move, as when a window has come under the still pointer. Under kwin,
+// XWayland now and then sees no move at all, for seconds, and XWayland keeps the pointer where
+// it last saw it: the pointer is moved again, as a user moves the mouse again when nothing
+// follows it.
 QString CompositorGame::PointAtScreen(QPoint global)
 {
     const QPoint aside = global + QPoint(1, 0);
@@ -255,14 +266,6 @@ QString CompositorGame::Play(int column, By by, Then then, const Step &justBefor
                 : FInput.Key(KEY_ENTER);
         !why.isEmpty()) {
         return Reason(step, why);
-    }
-    // XWayland takes a click in only as it handles its queue of input, while a pointer that
-    // leaves its windows for a Wayland one leaves them at once: the click would then reach no
-    // window. A move by a pixel, seen by XWayland, shows the click taken in.
-    if (by == By::Pointer) {
-        if (QString why = PointAt(OverColumn(column) + QPoint(1, 0)); !why.isEmpty()) {
-            return Reason(step, why);
-        }
     }
     const Board before = Shown;
     Shown[column][landing] = token;

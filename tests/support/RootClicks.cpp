@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RootClicks.h"
 
-#include "ScreenGame.h"
-
 #include <QTest>
 
 #include <xcb/xinput.h>
@@ -76,9 +74,9 @@ void RootClicks::Forget()
     }
 }
 
-QString RootClicks::Await(bool *lost)
+RootClicks::Fate RootClicks::Await(int timeout)
 {
-    *lost = false;
+    bool onTheRoot = false;
     bool released = false;
     const auto taken = [&] {
         while (!released) {
@@ -94,15 +92,13 @@ QString RootClicks::Await(bool *lost)
             if (generic->extension != FConnection->InputOpcode) {
                 continue;
             }
-            *lost = *lost || generic->event_type == XCB_INPUT_BUTTON_PRESS;
+            onTheRoot = onTheRoot || generic->event_type == XCB_INPUT_BUTTON_PRESS;
             released = generic->event_type == XCB_INPUT_RAW_BUTTON_RELEASE;
         }
         return true;
     };
-    if (xcb_connection_has_error(FConnection->X)) {
-        return QStringLiteral("the X server closed the connection that tells the clicks");
+    if (!QTest::qWaitFor(taken, timeout)) {
+        return Fate::NotTakenIn;
     }
-    return QTest::qWaitFor(taken, ScreenTimeout)
-            ? QString()
-            : QStringLiteral("XWayland took no click in from the compositor");
+    return onTheRoot ? Fate::ReachedTheRoot : Fate::ReachedAWindow;
 }

@@ -3,7 +3,6 @@
 
 #include <QString>
 
-#include <xcb/xcb.h>
 
 #include <memory>
 
@@ -24,10 +23,10 @@ public:
     QString Listen();
     // Forgets the clicks taken in so far.
     void Forget();
-    // Waits until XWayland has taken in the release of the next click, and tells in *lost
-    // whether the press reached the root window alone. Why it could not tell, empty when it
-    // could.
-    QString Await(bool *lost);
+    // What became of the next click: whether XWayland took it in within the timeout, and
+    // whether its press then reached one of its windows.
+    enum class Fate { ReachedAWindow, ReachedTheRoot, NotTakenIn };
+    Fate Await(int timeout);
 
 private:
     struct Connection;
