@@ -17,15 +17,12 @@ build() {
 build build -DCMAKE_BUILD_TYPE=Debug
 build build-asan -DCMAKE_BUILD_TYPE=Debug -DOMSEL_SANITIZE=ON
 
-# Runs a build's tests, but those labelled unsteady, which do not yet pass every time. A test that
-# did not run, or skipped a case, fails the run as one that failed does: what was not tested has
-# not passed.
+# Runs a build's tests. A test that did not run, or skipped a case, fails the run as one that
+# failed does: what was not tested has not passed.
 run_tests() {
     local dir=$1 log status
     log=$(mktemp)
-    echo "Left out, as they do not yet pass every time: $(ctest --test-dir "$dir" -N -L unsteady \
-        | sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ')(run them with ctest -L unsteady)"
-    ctest --test-dir "$dir" --output-on-failure -LE unsteady | tee "$log"
+    ctest --test-dir "$dir" --output-on-failure | tee "$log"
     status=${PIPESTATUS[0]}
     if grep -q "^The following tests did not run:" "$log"; then
         echo "test.sh: tests in $dir skipped a case or did not run (listed above): not a pass" >&2

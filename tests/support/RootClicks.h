@@ -3,7 +3,6 @@
 
 #include <QString>
 
-
 #include <memory>
 
 // What became of the clicks XWayland takes in from the compositor: each reached one of its
