@@ -226,7 +226,7 @@ QString TestWayland::BesideTheOtherProgram()
                 .arg(place.y());
     }
     // Back to the game, as the user would be.
-    return FGame->ClickOnScreen(FWindow.Geometry().topLeft() + EmptyPanel);
+    return FGame->ClickIn(FWindow, EmptyPanel);
 }
 
 QString TestWayland::PlayToTheLastMove()
@@ -400,14 +400,13 @@ void TestWayland::userComesBack()
     QPoint ok;
     X_VERIFY(FindOkButtonInside(box, &ok));
     if (by != QLatin1String("ok")) {
-        const QPoint back = by == QLatin1String("window")
-                ? FWindow.Geometry().topLeft() + EmptyPanel
-                : box.Geometry().topLeft() + QPoint(4, 4);
-        X_VERIFY(FGame->ClickOnScreen(back));
+        const bool byTheWindow = by == QLatin1String("window");
+        X_VERIFY(FGame->ClickIn(byTheWindow ? FWindow : box,
+                                byTheWindow ? EmptyPanel : QPoint(4, 4)));
         X_VERIFY(BecomesActive(box.Id()));
         X_VERIFY(BoxStaysOpen(500));
     }
-    X_VERIFY(FGame->ClickOnScreen(box.Geometry().topLeft() + ok));
+    X_VERIFY(FGame->ClickIn(box, ok));
     QTRY_VERIFY2_WITH_TIMEOUT(XWindow::Named(BoxCaption()).isEmpty(),
                               "The box is still there after a click on OK", ScreenTimeout);
     X_VERIFY(FGame->WaitUntil(FGame->FinalBoard()));
@@ -433,7 +432,7 @@ void TestWayland::waitingBoxClosedByItsCloseButtonStaysClosed()
     QTRY_VERIFY_WITH_TIMEOUT(XWindow::Named(BoxCaption()).isEmpty(), ScreenTimeout);
     QTRY_VERIFY2_WITH_TIMEOUT(!FWindow.HasState("_NET_WM_STATE_DEMANDS_ATTENTION"),
                               "The game's window still asks for attention", ScreenTimeout);
-    X_VERIFY(FGame->ClickOnScreen(FWindow.Geometry().topLeft() + EmptyPanel));
+    X_VERIFY(FGame->ClickIn(FWindow, EmptyPanel));
     X_VERIFY(BecomesActive(FWindow.Id()));
     X_VERIFY(FGame->Start());
     QVERIFY2(XWindow::Named(BoxCaption()).isEmpty(), "The box came back");
@@ -460,7 +459,7 @@ void TestWayland::closingTheWindowIsRefusedWhileTheBoxWaits()
     X_VERIFY(box.Locate());
     QPoint ok;
     X_VERIFY(FindOkButtonInside(box, &ok));
-    X_VERIFY(FGame->ClickOnScreen(box.Geometry().topLeft() + ok));
+    X_VERIFY(FGame->ClickIn(box, ok));
     QTRY_VERIFY_WITH_TIMEOUT(XWindow::Named(BoxCaption()).isEmpty(), ScreenTimeout);
     X_VERIFY(RunTool(QStringLiteral("wmctrl"), close));
     QVERIFY2(FProgram.waitForFinished(ExitTimeout), "The program did not end");

@@ -90,7 +90,7 @@ QString CompositorGame::WaitUntil(const XWindow::Check &goal, const XWindow::Che
 
 QString CompositorGame::PointAt(QPoint at)
 {
-    return PointAtScreen(FWindow.Geometry().topLeft() + at);
+    return PointIn(FWindow, at);
 }
 
 // XWayland takes a click in only as it handles its queue of input, while a pointer that leaves
@@ -99,7 +99,7 @@ QString CompositorGame::PointAt(QPoint at)
 // away from its windows, whatever it had shown of the pointer before; mutter now and then gives
 // XWayland none at all, just after a window has come under the pointer. No program saw such a
 // click, and the user, seeing nothing come of it, clicks again.
-QString CompositorGame::ClickOnScreen(QPoint global)
+QString CompositorGame::ClickIn(XWindow &window, QPoint at)
 {
     if (!FListening) {
         if (QString why = FClicks.Listen(); !why.isEmpty()) {
@@ -109,7 +109,7 @@ QString CompositorGame::ClickOnScreen(QPoint global)
     }
     QString lost;
     for (int attempt = 0; attempt < ClickAttempts; ++attempt) {
-        if (QString why = PointAtScreen(global); !why.isEmpty()) {
+        if (QString why = PointIn(window, at); !why.isEmpty()) {
             return why;
         }
         FClicks.Forget();
@@ -126,11 +126,13 @@ QString CompositorGame::ClickOnScreen(QPoint global)
             lost = QStringLiteral("did not reach XWayland in %1 ms").arg(ClickTimeout);
             break;
         }
-        qInfo("The click at %d, %d %s: clicking again", global.x(), global.y(), qPrintable(lost));
+        qInfo("The click at %d, %d of the window %u %s: clicking again", at.x(), at.y(),
+              window.Id(), qPrintable(lost));
     }
-    return QStringLiteral("the click at %1, %2 %3, %4 times")
-            .arg(global.x())
-            .arg(global.y())
+    return QStringLiteral("the click at %1, %2 of the window %3 %4, %5 times")
+            .arg(at.x())
+            .arg(at.y())
+            .arg(window.Id())
             .arg(lost)
             .arg(ClickAttempts);
 }
@@ -139,13 +141,18 @@ QString CompositorGame::ClickOnScreen(QPoint global)
 // there already sends no move, as when a window has come under the still pointer. Under kwin,
 // XWayland now and then sees no move at all, for seconds, and XWayland keeps the pointer where
 // it last saw it: the pointer is moved again, as a user moves the mouse again when nothing
-// follows it.
-QString CompositorGame::PointAtScreen(QPoint global)
+// follows it. The window is found again each time: kwin places a new box a while after the X
+// server shows it.
+QString CompositorGame::PointIn(XWindow &window, QPoint at)
 {
-    const QPoint aside = global + QPoint(1, 0);
+    QPoint global;
     for (int attempt = 0; attempt < MoveAttempts; ++attempt) {
-        for (const QPoint at : {aside, global}) {
-            if (QString why = FInput.MoveTo(at); !why.isEmpty()) {
+        if (QString why = window.Locate(); !why.isEmpty()) {
+            return why;
+        }
+        global = window.Geometry().topLeft() + at;
+        for (const QPoint point : {global + QPoint(1, 0), global}) {
+            if (QString why = FInput.MoveTo(point); !why.isEmpty()) {
                 return why;
             }
         }
@@ -169,8 +176,7 @@ QString CompositorGame::Start()
     Shown = {};
     FMoves = 0;
     FSinceLanding.invalidate();
-    if (QString why = ClickOnScreen(FWindow.Geometry().topLeft() + NewGameButton.center());
-        !why.isEmpty()) {
+    if (QString why = ClickIn(FWindow, NewGameButton.center()); !why.isEmpty()) {
         return why;
     }
     if (QString why = PointAt(OverColumn(0)); !why.isEmpty()) {
@@ -261,9 +267,8 @@ QString CompositorGame::Play(int column, By by, Then then, const Step &justBefor
     if (QString why = justBefore ? justBefore() : QString(); !why.isEmpty()) {
         return Reason(QStringLiteral("just before ") + step, why);
     }
-    if (QString why = by == By::Pointer
-                ? ClickOnScreen(FWindow.Geometry().topLeft() + OverColumn(column))
-                : FInput.Key(KEY_ENTER);
+    if (QString why
+        = by == By::Pointer ? ClickIn(FWindow, OverColumn(column)) : FInput.Key(KEY_ENTER);
         !why.isEmpty()) {
         return Reason(step, why);
     }

@@ -58,14 +58,15 @@ public:
     int First = 0;
     Board Shown {};
 
-    // Moves the pointer to a point of the window, and waits until the window has seen it there.
+    // Moves the pointer to a point of the game's window, and waits until XWayland has seen it
+    // there.
     QString PointAt(QPoint at);
-    // The same for a point on the screen, then a click there that an X window takes in: on a
-    // box, say.
-    QString ClickOnScreen(QPoint global);
+    // The same for a point of a window (the box, say), then a click there that XWayland takes in
+    // for one of its windows.
+    QString ClickIn(XWindow &window, QPoint at);
 
 private:
-    QString PointAtScreen(QPoint global);
+    QString PointIn(XWindow &window, QPoint at);
     QString Choose(int column, By by);
 
     XWindow &FWindow;
