@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The test support's helpers that other tests trust to say when they could not do their part: a
-// program held still, and the screen waited on until it settles. Each is tried where it must
-// refuse, on an X server of the test's own.
+// program held still, the screen waited on until it settles, and what became of a click. Each is
+// tried where it must refuse, on an X server of the test's own.
 
 #include "DesktopScreen.h"
 #include "HeldProgram.h"
+#include "RootClicks.h"
+#include "XWindow.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -108,6 +110,8 @@ private slots:
     void heldProgramIsHeldOnlyWhileItRuns();
     void settledScreenIsStillAndDrawn_data();
     void settledScreenIsStillAndDrawn();
+    void clickIsToldWhereItWent_data();
+    void clickIsToldWhereItWent();
 };
 
 // A running program is held, stopped, and goes on once resumed; one that has ended, whether its
@@ -180,6 +184,37 @@ void TestSoutien::settledScreenIsStillAndDrawn()
     } else {
         QVERIFY2(said.contains(why), qPrintable(said));
     }
+}
+
+// A click on a window of the test's own reached a window; one beside it, the root window alone;
+// and with no click, none was taken in.
+void TestSoutien::clickIsToldWhereItWent_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("clicked");
+    QTest::addColumn<RootClicks::Fate>("fate");
+    QTest::newRow("on the window") << QPoint(150, 150) << true << RootClicks::Fate::ReachedAWindow;
+    QTest::newRow("beside it") << QPoint(600, 600) << true << RootClicks::Fate::ReachedTheRoot;
+    QTest::newRow("none") << QPoint(150, 150) << false << RootClicks::Fate::NotTakenIn;
+}
+
+void TestSoutien::clickIsToldWhereItWent()
+{
+    QFETCH(QPoint, at);
+    QFETCH(bool, clicked);
+    QFETCH(RootClicks::Fate, fate);
+    PaintedWindow window(PaintedWindow::Look::TwoColours);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    RootClicks clicks;
+    QCOMPARE(clicks.Listen(), QString());
+    QStringList steps {QStringLiteral("mousemove"), QString::number(at.x()),
+                       QString::number(at.y())};
+    if (clicked) {
+        steps << QStringLiteral("click") << QStringLiteral("1");
+    }
+    X_VERIFY(RunTool(QStringLiteral("xdotool"), steps));
+    QCOMPARE(clicks.Await(clicked ? ScreenTimeout : UnsettledTimeout), fate);
 }
 
 QTEST_MAIN(TestSoutien)
