@@ -234,7 +234,7 @@ QString CompositorGame::Choose(int column, By by)
     return why.isEmpty() ? FInput.Key(KEY_1 + column) : why;
 }
 
-QString CompositorGame::Play(int column, By by, Then then, const Step &justBefore)
+QString CompositorGame::Play(int column, By by, Then then)
 {
     const int player = FMoves++ % 2 == 0 ? First : 3 - First;
     const Token token = TokenOf(player);
@@ -263,9 +263,6 @@ QString CompositorGame::Play(int column, By by, Then then, const Step &justBefor
     // the token was seen landing: this leaves a wide margin.
     while (FSinceLanding.isValid() && FSinceLanding.elapsed() < 300) {
         QTest::qWait(10);
-    }
-    if (QString why = justBefore ? justBefore() : QString(); !why.isEmpty()) {
-        return Reason(QStringLiteral("just before ") + step, why);
     }
     if (QString why
         = by == By::Pointer ? ClickIn(FWindow, OverColumn(column)) : FInput.Key(KEY_ENTER);

@@ -11,8 +11,6 @@
 #include <QImage>
 #include <QString>
 
-#include <functional>
-
 // A point of the window's panel that holds no control, in window coordinates.
 inline constexpr QPoint EmptyPanel(GameClientSize.width() - 100, GameClientSize.height() - 100);
 
@@ -35,8 +33,6 @@ public:
     // landed in the column played, when it wins (the box may come over the rest of the board at
     // once); or not at all, to act while it falls.
     enum class Then { Lands, Wins, Returns };
-    // A step of the test's own, taken once the program is ready for the move, just before it.
-    using Step = std::function<QString()>;
 
     CompositorGame(XWindow &window, CompositorInput &input) : FWindow(window), FInput(input) { }
 
@@ -44,8 +40,7 @@ public:
     QString Start();
     // The next move, into a column that is not full: the player to move shows above the column
     // first; as the token falls to the lowest free cell, nothing else changes.
-    QString Play(int column, By by = By::Pointer, Then then = Then::Lands,
-                 const Step &justBefore = {});
+    QString Play(int column, By by = By::Pointer, Then then = Then::Lands);
     // Waits until the window itself shows what the check wants; fails at once when it shows
     // what the invariant forbids.
     QString WaitUntil(const XWindow::Check &goal, const XWindow::Check &invariant = {},
