@@ -4,8 +4,9 @@
 # the session bus in DBUS_SESSION_BUS_ADDRESS, under a window manager (xvfb-run,
 # dbus-run-session and support/with-window-manager.sh give these), or in a Wayland session
 # (support/with-wayland-session.sh): the accessibility bus and the Orca screen reader, started
-# here in a home of their own and ended with the command. Orca needs no speech server: it writes each utterance to its log as a "SPEECH OUTPUT:" line, at once, and
-# the command finds that log in OMSEL_SPEECH_LOG, and what Orca printed in OMSEL_READER_OUTPUT.
+# here in a home of their own and ended with the command. Orca needs no speech server: it writes
+# each utterance to its log as a "SPEECH OUTPUT:" line, at once, and the command finds that log
+# in OMSEL_SPEECH_LOG, and what Orca printed in OMSEL_READER_OUTPUT.
 # Exits with the command's status.
 # Usage: screen-reader-session.sh COMMAND [ARGUMENT...]
 set -euo pipefail
@@ -37,7 +38,8 @@ export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data
 # A Wayland session's display is named within the session's runtime folder, which this one
 # replaces.
 if [[ -n ${WAYLAND_DISPLAY:-} && $WAYLAND_DISPLAY != /* ]]; then
-    export WAYLAND_DISPLAY=${XDG_RUNTIME_DIR:?a Wayland display with no runtime folder}/$WAYLAND_DISPLAY
+    : "${XDG_RUNTIME_DIR:?a Wayland display with no runtime folder}"
+    export WAYLAND_DISPLAY=$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY
 fi
 export XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$home/run GSETTINGS_BACKEND=memory
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/orca" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"

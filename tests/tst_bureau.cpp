@@ -52,14 +52,6 @@ QString ModalFor(const XWindow &box, const XWindow &window)
     return {};
 }
 
-// Why a window is not the active one within the timeout; empty once it is.
-QString BecomesActive(const XWindow &window)
-{
-    return QTest::qWaitFor([&] { return XWindow::ActiveWindow() == window.Id(); }, ScreenTimeout)
-            ? QString()
-            : QStringLiteral("the window %1 did not become the active one").arg(window.Id());
-}
-
 // Waits until the window manager has handled every request sent to it so far. It handles them
 // in turn, so once a harmless change asked for after them shows on a window, they are done.
 QString WindowManagerCaughtUp(const XWindow &marked)
@@ -154,12 +146,9 @@ void TestBureau::init()
 {
     FProgram.start(qEnvironmentVariable("OMSEL_PROGRAM"), {});
     QVERIFY2(FProgram.waitForStarted(), qPrintable(FProgram.errorString()));
-    FWindow.Gone = [this] {
-        return FProgram.state() == QProcess::NotRunning ? QStringLiteral("the program has ended")
-                                                        : QString();
-    };
+    FWindow.Gone = WhenEnded(FProgram);
     X_VERIFY(FWindow.Find(GameCaption(), WindowTimeout));
-    X_VERIFY(BecomesActive(FWindow));
+    X_VERIFY(BecomesActive(FWindow.Id()));
     QCOMPARE(FWindow.Geometry().size(), GameClientSize);
     NewErrorOutput();
 }
@@ -206,7 +195,7 @@ QString TestBureau::WinWhileAway(XWindow &box)
         !why.isEmpty()) {
         return why;
     }
-    if (QString why = BecomesActive(FOtherWindow); !why.isEmpty()) {
+    if (QString why = BecomesActive(FOtherWindow.Id()); !why.isEmpty()) {
         return why;
     }
     if (QString why = held->Resume(); !why.isEmpty()) {
@@ -240,7 +229,7 @@ void TestBureau::boxOpensCentredWithItsWholeCaption()
     X_VERIFY(PlayToTheLastMove(Click()));
     XWindow box;
     X_VERIFY(box.Find(BoxCaption(), ScreenTimeout));
-    X_VERIFY(BecomesActive(box));
+    X_VERIFY(BecomesActive(box.Id()));
     X_VERIFY(ModalFor(box, FWindow));
     const QRect frame = FWindow.Frame();
     const QRect boxFrame = box.Frame();
@@ -393,7 +382,7 @@ void TestBureau::waitingBoxComesBackOnAClick()
     X_VERIFY(box.Locate());
     // The box's top left corner, away from its message and its button.
     X_VERIFY(box.ClickAt(QPoint(4, 4)));
-    X_VERIFY(BecomesActive(box));
+    X_VERIFY(BecomesActive(box.Id()));
     X_VERIFY(box.Key(QStringLiteral("Return")));
     QTRY_VERIFY2_WITH_TIMEOUT(XWindow::Named(BoxCaption()).isEmpty(),
                               "The box is still there after Return", ScreenTimeout);

@@ -65,14 +65,9 @@ void TestLecteurWayland::initTestCase()
     const qsizetype before = FLog->Utterances().size();
     FProgram.start(program, {});
     QVERIFY2(FProgram.waitForStarted(), qPrintable(FProgram.errorString()));
-    FWindow.Gone = [this] {
-        return FProgram.state() == QProcess::NotRunning ? QStringLiteral("the program has ended")
-                                                        : QString();
-    };
+    FWindow.Gone = WhenEnded(FProgram);
     X_VERIFY(FWindow.Find(GameCaption(), ReaderStartTimeout));
-    QVERIFY2(QTest::qWaitFor([this] { return XWindow::ActiveWindow() == FWindow.Id(); },
-                             ReaderStartTimeout),
-             "The game's window did not become the active one");
+    X_VERIFY(BecomesActive(FWindow.Id(), ReaderStartTimeout));
     QVERIFY2(FLog->WaitFor(QStringLiteral("Plateau de jeu\\."), before, ReaderStartTimeout) >= 0,
              qPrintable(QStringLiteral("The reader never came to the board; it said:\n")
                         + FLog->Said()));

@@ -158,10 +158,7 @@ void TestProgramme::initTestCase()
     FProgram.setProcessChannelMode(QProcess::MergedChannels);
     FProgram.start(program, {});
     QVERIFY2(FProgram.waitForStarted(), qPrintable(FProgram.errorString()));
-    FWindow.Gone = [this] {
-        return FProgram.state() == QProcess::NotRunning ? QStringLiteral("the program has ended")
-                                                        : QString();
-    };
+    FWindow.Gone = WhenEnded(FProgram);
 
     X_VERIFY(FWindow.Find(GameCaption(), WindowTimeout));
     QCOMPARE(FWindow.Caption(), GameCaption());

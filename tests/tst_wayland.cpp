@@ -45,14 +45,6 @@ constexpr int HeldGrace = 3'000;
 
 using Kind = OtherProgram::Kind;
 
-// Why a window is not the active one within the timeout; empty once it is.
-QString BecomesActive(xcb_window_t window)
-{
-    return QTest::qWaitFor([&] { return XWindow::ActiveWindow() == window; }, ScreenTimeout)
-            ? QString()
-            : QStringLiteral("the window %1 did not become the active one").arg(window);
-}
-
 QString KindName(Kind kind)
 {
     return kind == Kind::Wayland ? QStringLiteral("native Wayland") : QStringLiteral("X");
@@ -143,10 +135,7 @@ QString TestWayland::StartProgram()
     if (!FProgram.waitForStarted()) {
         return FProgram.errorString();
     }
-    FWindow.Gone = [this] {
-        return FProgram.state() == QProcess::NotRunning ? QStringLiteral("the program has ended")
-                                                        : QString();
-    };
+    FWindow.Gone = WhenEnded(FProgram);
     if (QString why = FWindow.Find(GameCaption(), WindowTimeout); !why.isEmpty()) {
         return why;
     }

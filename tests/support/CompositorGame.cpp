@@ -101,11 +101,8 @@ QString CompositorGame::PointAt(QPoint at)
 // click, and the user, seeing nothing come of it, clicks again.
 QString CompositorGame::ClickIn(XWindow &window, QPoint at)
 {
-    if (!FListening) {
-        if (QString why = FClicks.Listen(); !why.isEmpty()) {
-            return why;
-        }
-        FListening = true;
+    if (QString why = FClicks.Listen(); !why.isEmpty()) {
+        return why;
     }
     QString lost;
     for (int attempt = 0; attempt < ClickAttempts; ++attempt) {

@@ -67,7 +67,6 @@ private:
     XWindow &FWindow;
     CompositorInput &FInput;
     RootClicks FClicks;
-    bool FListening = false;
     int FMoves = 0;
     QElapsedTimer FSinceLanding;
 };

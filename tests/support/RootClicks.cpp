@@ -30,6 +30,9 @@ RootClicks::~RootClicks() = default;
 
 QString RootClicks::Listen()
 {
+    if (FConnection) {
+        return {};
+    }
     auto connection = std::make_unique<Connection>();
     connection->X = xcb_connect(nullptr, nullptr);
     xcb_connection_t *c = connection->X;

@@ -18,7 +18,8 @@ public:
     RootClicks(const RootClicks &) = delete;
     RootClicks &operator=(const RootClicks &) = delete;
 
-    // Starts listening on the X server in DISPLAY: why it cannot, empty once it does.
+    // Starts listening on the X server in DISPLAY, unless it listens already: why it cannot,
+    // empty once it does.
     QString Listen();
     // Forgets the clicks taken in so far.
     void Forget();

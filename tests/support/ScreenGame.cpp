@@ -44,6 +44,21 @@ QString BoxStaysOpen(int duration)
     return {};
 }
 
+QString BecomesActive(xcb_window_t window, int timeout)
+{
+    return QTest::qWaitFor([window] { return XWindow::ActiveWindow() == window; }, timeout)
+            ? QString()
+            : QStringLiteral("the window %1 did not become the active one").arg(window);
+}
+
+std::function<QString()> WhenEnded(const QProcess &program)
+{
+    return [&program] {
+        return program.state() == QProcess::NotRunning ? QStringLiteral("the program has ended")
+                                                       : QString();
+    };
+}
+
 QString ScreenGame::Start()
 {
     Shown = {};

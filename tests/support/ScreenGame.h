@@ -5,6 +5,7 @@
 #include "XWindow.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,12 @@ QString DismissBox(XWindow &box);
 
 // Why the end-of-game box did not stay open for this long; empty when it did.
 QString BoxStaysOpen(int duration);
+
+// Why a window is not the active one within the timeout; empty once it is.
+QString BecomesActive(xcb_window_t window, int timeout = ScreenTimeout);
+
+// For XWindow::Gone: why the window's program, run by the test, cannot go on, once it has ended.
+std::function<QString()> WhenEnded(const QProcess &program);
 
 // A game played in the real program's window with the pointer and the keyboard, each move
 // checked on the screen.
